@@ -1,1 +1,65 @@
-int main() { return 0; }
+// rampion-run: the game. With --headless it plays without window or sound on a fixed time step,
+// for tests, bots and servers.
+#include <cstdint>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include <CLI/CLI.hpp>
+
+#include "content/Scenes.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/SdlWindowSystem.h"
+#include "engine/scene/Engine.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"Rampion Run: a 3D runner racing game"};
+    bool headless = false;
+    std::optional<float> fixedDt;
+    long frames = -1;
+    std::string dataDir;
+    std::optional<uint32_t> seed;
+    app.add_flag("--headless", headless, "Run without window and sound, on a fixed time step");
+    app.add_option("--fixed-dt", fixedDt, "Seconds per frame (default 1/60 when headless)")
+        ->check(CLI::Range(0.0001f, 1.0f));
+    app.add_option("--frames", frames, "Quit after this many frames")->check(CLI::NonNegativeNumber);
+    app.add_option("--data-dir", dataDir, "Directory of the save file and the log");
+    app.add_option("--seed", seed, "Seed of the engine's random source");
+    app.set_version_flag("--version", RR_VERSION);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e);
+    }
+
+    if (!dataDir.empty()) engine::Platform::SetDataDirectory(dataDir);
+    engine::log::OpenFile(engine::Platform::DataDirectory() + "/rampion-run.log");
+    engine::log::Info("Rampion Run " + engine::Platform::Version() + (headless ? " (headless)" : ""));
+
+    engine::EngineConfig config;
+    config.headless = headless;
+    config.fixedDeltaTime = fixedDt ? *fixedDt : (headless ? 1.0f / 60.0f : 0.0f);
+    config.seed = seed;
+
+    int exitCode = 0;
+    {
+        engine::Engine engine(config);
+        std::unique_ptr<engine::SdlWindowSystem> window;
+        if (!headless) {
+            window = std::make_unique<engine::SdlWindowSystem>();
+            if (!window->Open("Rampion Run", 1280, 720)) {
+                std::cerr << "rampion-run: no window could be opened; try --headless\n";
+                return 1;
+            }
+            engine.AddSystem(window.get());
+        }
+        content::RegisterScenes(engine);
+        engine.LoadScene(content::kBootScene);
+        engine.Run(frames);
+        if (window) engine.RemoveSystem(window.get());
+        engine::log::Info("Quit after " + std::to_string(engine.time().frameCount) + " frames");
+    }
+    engine::log::CloseFile();
+    return exitCode;
+}

@@ -1,0 +1,500 @@
+#include "engine/scene/Engine.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+
+namespace engine {
+namespace {
+Engine* g_current = nullptr;
+}  // namespace
+
+Engine::Engine(EngineConfig config) : config_(std::move(config)) {
+    if (g_current) throw std::logic_error("Only one engine may run at a time");
+    g_current = this;
+    survivors_ = std::make_unique<Scene>("DontDestroyOnLoad");
+    if (config_.seed) Random::InitState(*config_.seed);
+    startClock_ = lastClock_ = std::chrono::steady_clock::now();
+}
+
+Engine::~Engine() {
+    // Everything still loaded is destroyed as at the end of a scene: OnDisable, then OnDestroy.
+    for (auto& scene : scenes_)
+        for (auto& root : scene->roots_) Teardown(*root);
+    for (auto& root : survivors_->roots_) Teardown(*root);
+    routines_.Clear();
+    scenes_.clear();
+    survivors_.reset();
+    graveyard_.clear();
+    templates_.clear();
+    g_current = nullptr;
+}
+
+Engine& Engine::Get() {
+    if (!g_current) throw std::logic_error("No engine is running");
+    return *g_current;
+}
+
+Engine* Engine::Current() { return g_current; }
+
+void Engine::ReportCallbackError(Component& component, const char* what, const char* error) {
+    log::Error(std::string(what) + " of " + component.TypeName() + " on '" + component.name() +
+               "' failed: " + error);
+}
+
+// --- scenes ---
+
+void Engine::RegisterScene(std::string name, SceneBuilder builder) { builders_[std::move(name)] = std::move(builder); }
+
+bool Engine::HasScene(const std::string& name) const { return builders_.count(name) != 0; }
+
+std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(const std::string& name) {
+    if (!HasScene(name)) {
+        log::Error("Scene '" + name + "' couldn't be loaded because it has not been registered");
+        return nullptr;
+    }
+    auto operation = std::make_shared<AsyncOperation>();
+    operation->sceneName_ = name;
+    operation->framesLeft_ = std::max(1, config_.sceneLoadFrames);
+    pendingLoads_.push_back({operation});
+    return operation;
+}
+
+bool Engine::LoadScene(const std::string& name) {
+    if (!HasScene(name)) {
+        log::Error("Scene '" + name + "' couldn't be loaded because it has not been registered");
+        return false;
+    }
+    if (insideFrame_) {
+        auto operation = std::make_shared<AsyncOperation>();
+        operation->sceneName_ = name;
+        operation->framesLeft_ = 1;
+        pendingLoads_.push_back({operation});
+        return true;
+    }
+    ActivateScene(name);
+    return true;
+}
+
+Scene& Engine::CreateScene(const std::string& name) {
+    scenes_.push_back(std::make_unique<Scene>(name));
+    return *scenes_.back();
+}
+
+Scene* Engine::activeScene() const { return scenes_.empty() ? nullptr : scenes_.back().get(); }
+
+std::vector<Scene*> Engine::loadedScenes() const {
+    std::vector<Scene*> result;
+    for (auto& scene : scenes_) result.push_back(scene.get());
+    result.push_back(survivors_.get());
+    return result;
+}
+
+Scene* Engine::SceneForNewObjects() {
+    if (buildingScene_) return buildingScene_;
+    if (scenes_.empty()) CreateScene("Untitled");
+    return scenes_.back().get();
+}
+
+void Engine::DontDestroyOnLoad(GameObject* object) {
+    if (!object) return;
+    GameObject* root = object;
+    while (root->parent_) root = root->parent_;
+    if (root != object)
+        log::Warning("DontDestroyOnLoad only works for top-level objects; '" + root->name_ +
+                     "' survives with '" + object->name_ + "'");
+    root->dontDestroyOnLoad_ = true;
+}
+
+void Engine::AdvanceSceneLoads() {
+    // Index loop: activating a scene may request further loads.
+    for (size_t i = 0; i < pendingLoads_.size(); ++i) {
+        auto operation = pendingLoads_[i].operation;
+        const int total = std::max(1, config_.sceneLoadFrames);
+        --operation->framesLeft_;
+        if (operation->framesLeft_ > 0) {
+            operation->progress_ = 0.9f * static_cast<float>(total - operation->framesLeft_) / static_cast<float>(total);
+            continue;
+        }
+        ActivateScene(operation->sceneName_);
+        operation->progress_ = 1.0f;
+        operation->done_ = true;
+    }
+    std::erase_if(pendingLoads_, [](const PendingLoad& p) { return p.operation->done_; });
+}
+
+void Engine::UnloadScenesForLoad() {
+    std::vector<std::unique_ptr<Scene>> old = std::move(scenes_);
+    scenes_.clear();
+    for (auto& scene : old) {
+        // Survivors change scene; everything else is torn down.
+        for (size_t i = 0; i < scene->roots_.size();) {
+            if (scene->roots_[i]->dontDestroyOnLoad_) {
+                std::unique_ptr<GameObject> root = std::move(scene->roots_[i]);
+                scene->roots_.erase(scene->roots_.begin() + static_cast<long>(i));
+                root->SetSceneRecursive(survivors_.get());
+                survivors_->roots_.push_back(std::move(root));
+            } else {
+                ++i;
+            }
+        }
+        for (auto& root : scene->roots_) Teardown(*root);
+    }
+    old.clear();
+}
+
+void Engine::ActivateScene(const std::string& name) {
+    auto it = builders_.find(name);
+    if (it == builders_.end()) return;
+    UnloadScenesForLoad();
+    scenes_.push_back(std::make_unique<Scene>(name));
+    Scene& scene = *scenes_.back();
+    scene.building_ = true;
+    buildingScene_ = &scene;
+    try {
+        it->second(scene);
+    } catch (const std::exception& e) {
+        log::Error("Building scene '" + name + "' failed: " + e.what());
+    }
+    buildingScene_ = nullptr;
+    scene.building_ = false;
+    FinishBuild(scene);
+}
+
+void Engine::FinishBuild(Scene& scene) {
+    // Awake (and OnEnable) for every object, in hierarchy order, before any Start.
+    for (size_t i = 0; i < scene.roots_.size(); ++i) scene.roots_[i]->RefreshLifecycle();
+}
+
+// --- objects ---
+
+GameObject* Engine::Find(std::string_view name) const {
+    GameObject* found = nullptr;
+    ForEachRoot([&](GameObject& root) {
+        if (found) return;
+        root.VisitDepthFirst(false, [&](const GameObject& o) {
+            if (o.name() == name && !o.destroyQueued()) {
+                found = const_cast<GameObject*>(&o);
+                return false;
+            }
+            return true;
+        });
+    });
+    return found;
+}
+
+void Engine::Destroy(GameObject* object, float delay) {
+    if (!object || !IsAlive(object)) return;
+    destroyQueue_.push_back({object, nullptr, time_.time + std::max(0.0f, delay)});
+}
+
+void Engine::Destroy(Component* component, float delay) {
+    if (!component || component->destroyed_) return;
+    destroyQueue_.push_back({nullptr, component, time_.time + std::max(0.0f, delay)});
+}
+
+void Engine::DestroyImmediate(GameObject* object) {
+    if (!object || !IsAlive(object) || object->destroyQueued_) return;
+    Teardown(*object);
+    if (object->parent_ || object->scene_) graveyard_.push_back(object->DetachFromParent());
+}
+
+void Engine::Teardown(GameObject& object) {
+    if (object.destroyQueued_) return;
+    object.destroyQueued_ = true;
+    for (size_t i = 0; i < object.components_.size(); ++i) TeardownComponent(*object.components_[i]);
+    for (size_t i = 0; i < object.children_.size(); ++i) Teardown(*object.children_[i]);
+}
+
+void Engine::TeardownComponent(Component& c) {
+    if (c.destroyed_) return;
+    c.destroyQueued_ = true;
+    if (c.enabledState_) {
+        c.enabledState_ = false;
+        routines_.StopAll(&c);
+        SafeCall(c, "OnDisable", [&c] { c.OnDisable(); });
+    }
+    routines_.StopAll(&c);
+    c.destroyed_ = true;
+    if (c.awoken_) SafeCall(c, "OnDestroy", [&c] { c.OnDestroy(); });
+    UnregisterComponent(&c);
+}
+
+void Engine::DestroyNow(GameObject* object) {
+    Teardown(*object);
+    if (object->parent_ || object->scene_) {
+        std::unique_ptr<GameObject> owned = object->DetachFromParent();
+        owned.reset();
+    }
+}
+
+void Engine::DestroyComponentNow(Component* component) {
+    TeardownComponent(*component);
+    GameObject* owner = component->gameObject_;
+    if (!owner) return;
+    auto& list = owner->components_;
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& c) { return c.get() == component; });
+    if (it != list.end()) {
+        OnComponentDeleted(component);
+        list.erase(it);
+    }
+}
+
+void Engine::ProcessDestroyQueue() {
+    std::vector<PendingDestroy> due;
+    std::vector<PendingDestroy> later;
+    for (auto& entry : destroyQueue_) {
+        if (!entry.object && !entry.component) continue;
+        (entry.dueTime <= time_.time ? due : later).push_back(entry);
+    }
+    destroyQueue_ = std::move(later);
+    // Deleting an object forgets the entries that name it or its parts, in `due` as well.
+    pendingDue_ = &due;
+    for (size_t i = 0; i < due.size(); ++i) {
+        if (due[i].object) {
+            GameObject* object = due[i].object;
+            due[i].object = nullptr;
+            if (IsAlive(object)) DestroyNow(object);
+        } else if (due[i].component) {
+            Component* component = due[i].component;
+            due[i].component = nullptr;
+            DestroyComponentNow(component);
+        }
+    }
+    pendingDue_ = nullptr;
+    graveyard_.clear();
+}
+
+void Engine::OnObjectDeleted(const GameObject* object) {
+    live_.erase(object);
+    for (auto& entry : destroyQueue_)
+        if (entry.object == object) entry.object = nullptr;
+    if (pendingDue_)
+        for (auto& entry : *pendingDue_)
+            if (entry.object == object) entry.object = nullptr;
+}
+
+void Engine::OnComponentDeleted(const Component* component) {
+    UnregisterComponent(const_cast<Component*>(component));
+    for (auto& entry : destroyQueue_)
+        if (entry.component == component) entry.component = nullptr;
+    if (pendingDue_)
+        for (auto& entry : *pendingDue_)
+            if (entry.component == component) entry.component = nullptr;
+}
+
+void Engine::RegisterComponent(Component* component) {
+    if (component->registryIndex_ >= 0) return;
+    component->registryIndex_ = static_cast<long>(registry_.size());
+    registry_.push_back(component);
+}
+
+void Engine::UnregisterComponent(Component* component) {
+    const long index = component->registryIndex_;
+    if (index < 0) return;
+    if (static_cast<size_t>(index) < registry_.size() && registry_[static_cast<size_t>(index)] == component)
+        registry_[static_cast<size_t>(index)] = nullptr;
+    component->registryIndex_ = -1;
+    registryDirty_ = true;
+}
+
+void Engine::CompactRegistry() {
+    if (!registryDirty_) return;
+    std::erase(registry_, nullptr);
+    for (size_t i = 0; i < registry_.size(); ++i) registry_[i]->registryIndex_ = static_cast<long>(i);
+    registryDirty_ = false;
+}
+
+// --- instantiation ---
+
+GameObject* InstanceMap::Remap(GameObject* original) const {
+    auto it = objects_.find(original);
+    return it == objects_.end() ? original : it->second;
+}
+
+Component* InstanceMap::Remap(Component* original) const {
+    auto it = components_.find(original);
+    return it == components_.end() ? original : it->second;
+}
+
+class Instantiator {
+public:
+    static std::unique_ptr<GameObject> Clone(const GameObject& source,
+                                             std::unordered_map<const GameObject*, GameObject*>& objects,
+                                             std::unordered_map<const Component*, Component*>& components,
+                                             std::vector<Component*>& clones) {
+        auto copy = GameObject::CreateDetached(source.name_);
+        copy->tag_ = source.tag_;
+        copy->layer_ = source.layer_;
+        copy->activeSelf_ = source.activeSelf_;
+        copy->transform_.localPosition = source.transform_.localPosition;
+        copy->transform_.localRotation = source.transform_.localRotation;
+        copy->transform_.localScale = source.transform_.localScale;
+        objects[&source] = copy.get();
+        for (auto& component : source.components_) {
+            if (component->destroyed()) continue;
+            std::unique_ptr<Component> clone = component->Clone();
+            if (!clone) continue;
+            clone->gameObject_ = copy.get();
+            components[component.get()] = clone.get();
+            clones.push_back(clone.get());
+            copy->components_.push_back(std::move(clone));
+        }
+        for (auto& child : source.children_) {
+            auto childCopy = Clone(*child, objects, components, clones);
+            childCopy->parent_ = copy.get();
+            copy->children_.push_back(std::move(childCopy));
+        }
+        return copy;
+    }
+};
+
+GameObject* Engine::Instantiate(const GameObject& original, GameObject* parent) {
+    InstanceMap map;
+    std::vector<Component*> clones;
+    std::unique_ptr<GameObject> copy = Instantiator::Clone(original, map.objects_, map.components_, clones);
+    for (Component* clone : clones) clone->RemapReferences(map);
+    GameObject* raw = copy.get();
+    Scene* scene = parent ? parent->scene_ : SceneForNewObjects();
+    if (!scene) {
+        log::Error("Instantiate(\"" + original.name() + "\"): the parent belongs to no scene");
+        return nullptr;
+    }
+    raw->parent_ = parent;
+    raw->SetSceneRecursive(scene);
+    if (parent)
+        parent->children_.push_back(std::move(copy));
+    else
+        scene->roots_.push_back(std::move(copy));
+    raw->RefreshLifecycle();
+    return raw;
+}
+
+GameObject* Engine::Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
+                                GameObject* parent) {
+    // Place the copy before it wakes, so that Awake sees where it stands.
+    InstanceMap map;
+    std::vector<Component*> clones;
+    std::unique_ptr<GameObject> copy = Instantiator::Clone(original, map.objects_, map.components_, clones);
+    for (Component* clone : clones) clone->RemapReferences(map);
+    GameObject* raw = copy.get();
+    Scene* scene = parent ? parent->scene_ : SceneForNewObjects();
+    if (!scene) return nullptr;
+    raw->parent_ = parent;
+    raw->SetSceneRecursive(scene);
+    if (parent)
+        parent->children_.push_back(std::move(copy));
+    else
+        scene->roots_.push_back(std::move(copy));
+    raw->transform().SetPosition(position);
+    raw->transform().SetRotation(rotation);
+    raw->RefreshLifecycle();
+    return raw;
+}
+
+void Engine::RegisterTemplate(const std::string& path, std::unique_ptr<GameObject> original) {
+    if (!original) return;
+    templates_[path] = std::move(original);
+}
+
+const GameObject* Engine::LoadTemplate(const std::string& path) const {
+    auto it = templates_.find(path);
+    return it == templates_.end() ? nullptr : it->second.get();
+}
+
+// --- frames ---
+
+void Engine::AdvanceTime() {
+    float unscaled = config_.fixedDeltaTime;
+    const auto now = std::chrono::steady_clock::now();
+    if (unscaled <= 0.0f) {
+        unscaled = std::chrono::duration<float>(now - lastClock_).count();
+        unscaled = std::clamp(unscaled, 0.0f, config_.maximumDeltaTime);
+    }
+    lastClock_ = now;
+    ++time_.frameCount;
+    time_.unscaledDeltaTime = unscaled;
+    time_.deltaTime = unscaled * time_.timeScale;
+    time_.unscaledTime += unscaled;
+    time_.time += time_.deltaTime;
+}
+
+void Engine::Frame() {
+    insideFrame_ = true;
+    AdvanceTime();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Input();
+    AdvanceSceneLoads();
+
+    phase_ = Phase::Start;
+    for (size_t i = 0; i < registry_.size(); ++i) {
+        Component* c = registry_[i];
+        if (c && c->enabledState_ && !c->started_) {
+            c->started_ = true;
+            SafeCall(*c, "Start", [c] { c->Start(); });
+        }
+    }
+    // Components that arrive during Update start (and update) next frame.
+    phase_ = Phase::Update;
+    const size_t updateCount = registry_.size();
+    for (size_t i = 0; i < updateCount && i < registry_.size(); ++i) {
+        Component* c = registry_[i];
+        if (c && c->enabledState_ && c->started_) SafeCall(*c, "Update", [c] { c->Update(); });
+    }
+    phase_ = Phase::Routines;
+    routines_.RunDue(time_);
+    phase_ = Phase::LateUpdate;
+    const size_t lateCount = registry_.size();
+    for (size_t i = 0; i < lateCount && i < registry_.size(); ++i) {
+        Component* c = registry_[i];
+        if (c && c->enabledState_ && c->started_) SafeCall(*c, "LateUpdate", [c] { c->LateUpdate(); });
+    }
+    phase_ = Phase::Contacts;
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Contacts();
+    phase_ = Phase::EndOfFrame;
+    routines_.RunEndOfFrame(time_);
+    phase_ = Phase::Destruction;
+    ProcessDestroyQueue();
+    CompactRegistry();
+    phase_ = Phase::Draw;
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Draw();
+    phase_ = Phase::Idle;
+    insideFrame_ = false;
+}
+
+void Engine::Run(long maxFrames) {
+    long frames = 0;
+    while (!quitRequested_ && (maxFrames < 0 || frames < maxFrames)) {
+        Frame();
+        ++frames;
+    }
+}
+
+void Engine::SetPaused(bool paused) {
+    for (size_t i = 0; i < registry_.size(); ++i)
+        if (Component* c = registry_[i]; c && c->awoken_)
+            SafeCall(*c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
+}
+
+void Engine::AddSystem(FrameSystem* system) {
+    if (system && std::find(systems_.begin(), systems_.end(), system) == systems_.end()) systems_.push_back(system);
+}
+
+void Engine::RemoveSystem(FrameSystem* system) { std::erase(systems_, system); }
+
+// --- Time ---
+
+float Time::time() { return static_cast<float>(Engine::Get().time().time); }
+float Time::deltaTime() { return Engine::Get().time().deltaTime; }
+float Time::unscaledTime() { return static_cast<float>(Engine::Get().time().unscaledTime); }
+float Time::unscaledDeltaTime() { return Engine::Get().time().unscaledDeltaTime; }
+float Time::timeScale() { return Engine::Get().time().timeScale; }
+void Time::SetTimeScale(float scale) { Engine::Get().time().timeScale = std::max(0.0f, scale); }
+long Time::frameCount() { return Engine::Get().time().frameCount; }
+double Time::realtimeSinceStartup() {
+    static const auto processStart = std::chrono::steady_clock::now();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - processStart).count();
+}
+
+}  // namespace engine

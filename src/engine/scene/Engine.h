@@ -1,0 +1,248 @@
+#pragma once
+// The engine: loaded scenes, the template store, the component registry, routines, destruction,
+// time and the frame loop. One engine runs at a time; Engine::Get() reaches it.
+//
+// The order of one frame (Engine::Frame):
+//   1. time            advance the clock (fixed step or wall clock, times the time scale)
+//   2. input           systems read their devices
+//   3. scene loading   pending asynchronous loads advance; a finished one replaces the scenes
+//   4. Start           for every enabled component that has not started yet
+//   5. Update
+//   6. routines        waits of seconds, next-frame waits and conditions that are due
+//   7. LateUpdate
+//   8. contacts        systems step physics and deliver trigger contacts
+//   9. end of frame    end-of-frame waits
+//  10. destruction     objects and components destroyed this frame, and delayed ones now due
+//  11. drawing         systems draw the frame
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/Time.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/RoutineScheduler.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+struct EngineConfig {
+    bool headless = true;
+    // Seconds per frame; 0 lets the wall clock decide.
+    float fixedDeltaTime = 1.0f / 60.0f;
+    // Seeds the engine's random source when set.
+    std::optional<uint32_t> seed;
+    // Frames an asynchronous scene load takes before the scene is built.
+    int sceneLoadFrames = 3;
+    // The longest frame the wall clock reports, so that a stall does not teleport everything.
+    float maximumDeltaTime = 1.0f / 3.0f;
+};
+
+// Services that run behind the scene: input devices, physics, renderer, audio. Each phase is
+// called once per frame at its place in the order above.
+class FrameSystem {
+public:
+    virtual ~FrameSystem() = default;
+    virtual void Input() {}
+    virtual void Contacts() {}
+    virtual void Draw() {}
+};
+
+class AsyncOperation {
+public:
+    const std::string& sceneName() const { return sceneName_; }
+    float progress() const { return progress_; }
+    bool isDone() const { return done_; }
+
+private:
+    friend class Engine;
+    std::string sceneName_;
+    float progress_ = 0.0f;
+    int framesLeft_ = 0;
+    bool done_ = false;
+};
+
+using SceneBuilder = std::function<void(Scene&)>;
+
+// Maps the objects and components of a template to their copies during instantiation.
+class InstanceMap {
+public:
+    GameObject* Remap(GameObject* original) const;
+    Component* Remap(Component* original) const;
+    template <typename T>
+    T* RemapAs(T* original) const {
+        if constexpr (std::is_base_of_v<Component, T>)
+            return static_cast<T*>(Remap(static_cast<Component*>(original)));
+        else
+            return Remap(original);
+    }
+
+private:
+    friend class Engine;
+    std::unordered_map<const GameObject*, GameObject*> objects_;
+    std::unordered_map<const Component*, Component*> components_;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Get();
+    static Engine* Current();
+
+    const EngineConfig& config() const { return config_; }
+
+    // --- scenes ---
+    void RegisterScene(std::string name, SceneBuilder builder);
+    bool HasScene(const std::string& name) const;
+    // Starts loading; the scene replaces the loaded scenes when the load completes. Null (after
+    // an error in the log) for an unknown scene.
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+    // Loads at once when called outside a frame; inside a frame the load happens at the next
+    // frame's loading step, so that no running component is destroyed under its own feet.
+    bool LoadScene(const std::string& name);
+    // An empty scene that becomes the active scene (for tests and tools).
+    Scene& CreateScene(const std::string& name);
+    Scene* activeScene() const;
+    std::vector<Scene*> loadedScenes() const;  // the survivors' scene last
+    void DontDestroyOnLoad(GameObject* object);
+
+    // --- objects ---
+    GameObject* Find(std::string_view name) const;
+    template <typename T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> found;
+        ForEachRoot([&](GameObject& root) {
+            for (T* t : root.GetComponentsInChildren<T>(includeInactive)) found.push_back(t);
+        });
+        return found;
+    }
+    template <typename T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        auto all = FindObjectsOfType<T>(includeInactive);
+        return all.empty() ? nullptr : all.front();
+    }
+    void Destroy(GameObject* object, float delay = 0.0f);
+    void Destroy(Component* component, float delay = 0.0f);
+    // Now, not at the end of the frame. Not for the object whose component is running.
+    void DestroyImmediate(GameObject* object);
+    GameObject* Instantiate(const GameObject& original, GameObject* parent = nullptr);
+    GameObject* Instantiate(const GameObject& original, const glm::vec3& position,
+                            const glm::quat& rotation, GameObject* parent = nullptr);
+    // True while the object exists (not yet deleted). Cheap; for references that may outlive a scene.
+    bool IsAlive(const GameObject* object) const { return live_.count(object) != 0; }
+
+    // --- templates ("load by path") ---
+    void RegisterTemplate(const std::string& path, std::unique_ptr<GameObject> original);
+    const GameObject* LoadTemplate(const std::string& path) const;
+
+    // --- time and frames ---
+    TimeState& time() { return time_; }
+    const TimeState& time() const { return time_; }
+    void Frame();
+    // Runs frames until Quit() or until `maxFrames` frames have run (-1: no limit).
+    void Run(long maxFrames = -1);
+    void Quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+    void SetPaused(bool paused);
+    bool insideFrame() const { return insideFrame_; }
+    bool atEndOfFrame() const { return phase_ == Phase::EndOfFrame; }
+
+    void AddSystem(FrameSystem* system);
+    void RemoveSystem(FrameSystem* system);
+
+    RoutineScheduler& routines() { return routines_; }
+
+    // Bookkeeping called by scene objects and components.
+    void OnObjectCreated(const GameObject* object) { live_.insert(object); }
+    void OnObjectDeleted(const GameObject* object);
+    void OnComponentDeleted(const Component* component);
+    void RegisterComponent(Component* component);
+    void UnregisterComponent(Component* component);
+    Scene* SceneForNewObjects();
+    // Runs one lifecycle call; an error thrown by game code is logged and the frame goes on.
+    template <typename F>
+    void SafeCall(Component& component, const char* what, F&& call) {
+        try {
+            call();
+        } catch (const std::exception& e) {
+            ReportCallbackError(component, what, e.what());
+        } catch (...) {
+            ReportCallbackError(component, what, "unknown error");
+        }
+    }
+
+private:
+    enum class Phase { Idle, Start, Update, Routines, LateUpdate, Contacts, EndOfFrame, Destruction, Draw };
+    struct PendingDestroy {
+        GameObject* object = nullptr;
+        Component* component = nullptr;
+        double dueTime = 0.0;
+    };
+    struct PendingLoad {
+        std::shared_ptr<AsyncOperation> operation;
+    };
+
+    void ReportCallbackError(Component& component, const char* what, const char* error);
+    void Teardown(GameObject& object);
+    void TeardownComponent(Component& component);
+    void AdvanceTime();
+    void AdvanceSceneLoads();
+    void ActivateScene(const std::string& name);
+    void FinishBuild(Scene& scene);
+    void UnloadScenesForLoad();
+    void ProcessDestroyQueue();
+    void DestroyNow(GameObject* object);
+    void DestroyComponentNow(Component* component);
+    void CompactRegistry();
+    template <typename F>
+    void ForEachRoot(F&& f) const {
+        for (auto& scene : scenes_)
+            for (size_t i = 0; i < scene->roots_.size(); ++i) f(*scene->roots_[i]);
+        for (size_t i = 0; i < survivors_->roots_.size(); ++i) f(*survivors_->roots_[i]);
+    }
+
+    EngineConfig config_;
+    TimeState time_;
+    std::chrono::steady_clock::time_point startClock_;
+    std::chrono::steady_clock::time_point lastClock_;
+    bool quitRequested_ = false;
+    bool insideFrame_ = false;
+    Phase phase_ = Phase::Idle;
+
+    std::map<std::string, SceneBuilder, std::less<>> builders_;
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    std::unique_ptr<Scene> survivors_;
+    Scene* buildingScene_ = nullptr;
+    std::vector<PendingLoad> pendingLoads_;
+    std::map<std::string, std::unique_ptr<GameObject>, std::less<>> templates_;
+
+    std::vector<Component*> registry_;
+    bool registryDirty_ = false;
+    std::vector<PendingDestroy> destroyQueue_;
+    std::vector<PendingDestroy>* pendingDue_ = nullptr;
+    std::unordered_set<const GameObject*> live_;
+    std::vector<std::unique_ptr<GameObject>> graveyard_;  // torn down, freed at the end of the frame
+    std::vector<FrameSystem*> systems_;
+    RoutineScheduler routines_;
+};
+
+// Shorthands for component code.
+inline GameObject* Find(std::string_view name) { return Engine::Get().Find(name); }
+inline void Destroy(GameObject* object, float delay = 0.0f) { Engine::Get().Destroy(object, delay); }
+inline void Destroy(Component* component, float delay = 0.0f) { Engine::Get().Destroy(component, delay); }
+inline GameObject* Instantiate(const GameObject& original, GameObject* parent = nullptr) {
+    return Engine::Get().Instantiate(original, parent);
+}
+inline void DontDestroyOnLoad(GameObject* object) { Engine::Get().DontDestroyOnLoad(object); }
+
+}  // namespace engine
