@@ -269,6 +269,7 @@ void Engine::ProcessDestroyQueue() {
 
 void Engine::OnObjectDeleted(const GameObject* object) {
     live_.erase(object);
+    liveIds_.erase(object->instanceId());
     for (auto& entry : destroyQueue_)
         if (entry.object == object) entry.object = nullptr;
     if (pendingDue_)

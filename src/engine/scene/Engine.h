@@ -138,8 +138,9 @@ public:
     GameObject* Instantiate(const GameObject& original, GameObject* parent = nullptr);
     GameObject* Instantiate(const GameObject& original, const glm::vec3& position,
                             const glm::quat& rotation, GameObject* parent = nullptr);
-    // True while the object exists (not yet deleted). Cheap; for references that may outlive a scene.
-    bool IsAlive(const GameObject* object) const { return live_.count(object) != 0; }
+    // True while the object with this instance id exists; for references that may outlive a scene.
+    bool IsAlive(uint64_t instanceId) const { return liveIds_.count(instanceId) != 0; }
+    bool IsAlive(const GameObject* object) const { return object && live_.count(object) != 0; }
 
     // --- templates ("load by path") ---
     void RegisterTemplate(const std::string& path, std::unique_ptr<GameObject> original);
@@ -163,7 +164,10 @@ public:
     RoutineScheduler& routines() { return routines_; }
 
     // Bookkeeping called by scene objects and components.
-    void OnObjectCreated(const GameObject* object) { live_.insert(object); }
+    void OnObjectCreated(const GameObject* object) {
+        live_.insert(object);
+        liveIds_.insert(object->instanceId());
+    }
     void OnObjectDeleted(const GameObject* object);
     void OnComponentDeleted(const Component* component);
     void RegisterComponent(Component* component);
@@ -231,6 +235,7 @@ private:
     std::vector<PendingDestroy> destroyQueue_;
     std::vector<PendingDestroy>* pendingDue_ = nullptr;
     std::unordered_set<const GameObject*> live_;
+    std::unordered_set<uint64_t> liveIds_;
     std::vector<std::unique_ptr<GameObject>> graveyard_;  // torn down, freed at the end of the frame
     std::vector<FrameSystem*> systems_;
     RoutineScheduler routines_;

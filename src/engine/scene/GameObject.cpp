@@ -8,7 +8,14 @@
 
 namespace engine {
 
-GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(*this) {
+namespace {
+uint64_t NextInstanceId() {
+    static uint64_t next = 1;
+    return next++;
+}
+}  // namespace
+
+GameObject::GameObject(std::string name) : instanceId_(NextInstanceId()), name_(std::move(name)), transform_(*this) {
     if (Engine* engine = Engine::Current()) engine->OnObjectCreated(this);
 }
 

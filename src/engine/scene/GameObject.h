@@ -2,6 +2,7 @@
 // Scene objects: a name, a tag, a layer, an activation flag, a transform, an ordered list of
 // children and a list of components. Objects belong to a scene (or to the template store, where
 // their components stay asleep) and are owned by their parent or, at the top, by that scene.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,6 +50,8 @@ public:
     // True when `other` is this object or below it.
     bool IsAncestorOf(const GameObject* other) const;
 
+    // Unique for the whole run, never reused (unlike addresses).
+    uint64_t instanceId() const { return instanceId_; }
     Scene* scene() const { return scene_; }
     // In a loaded scene and past its build: components run.
     bool IsLive() const;
@@ -132,6 +135,7 @@ private:
     void RefreshLifecycle();
     std::unique_ptr<GameObject> DetachFromParent();
 
+    uint64_t instanceId_;
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
