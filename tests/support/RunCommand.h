@@ -1,0 +1,17 @@
+#pragma once
+// Runs one of the project's executables with arguments (no shell) and collects what it printed.
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct CommandResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// `program` is a path below the build directory, e.g. "tools/rampion-tool".
+CommandResult RunBuiltProgram(const std::string& program, const std::vector<std::string>& arguments);
+
+}  // namespace testing_support
