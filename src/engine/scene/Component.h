@@ -52,6 +52,7 @@ public:
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
 
     // A fresh copy of this component's settings, not yet attached to any object.
     virtual std::unique_ptr<Component> Clone() const = 0;

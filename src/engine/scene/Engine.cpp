@@ -29,6 +29,8 @@ Engine::~Engine() {
     survivors_.reset();
     graveyard_.clear();
     templates_.clear();
+    systems_.clear();
+    services_.clear();
     g_current = nullptr;
 }
 

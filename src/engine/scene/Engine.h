@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -160,6 +161,25 @@ public:
 
     void AddSystem(FrameSystem* system);
     void RemoveSystem(FrameSystem* system);
+    // A system the engine owns, one per type, created (and added to the frame) on first use:
+    // the physics world, later the audio device and the renderer.
+    template <typename T>
+    T& Service() {
+        auto it = services_.find(std::type_index(typeid(T)));
+        if (it == services_.end()) {
+            auto service = std::make_unique<T>();
+            T* raw = service.get();
+            AddSystem(raw);
+            services_.emplace(std::type_index(typeid(T)), std::move(service));
+            return *raw;
+        }
+        return static_cast<T&>(*it->second);
+    }
+    template <typename T>
+    T* FindService() const {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
 
     RoutineScheduler& routines() { return routines_; }
 
@@ -238,6 +258,7 @@ private:
     std::unordered_set<uint64_t> liveIds_;
     std::vector<std::unique_ptr<GameObject>> graveyard_;  // torn down, freed at the end of the frame
     std::vector<FrameSystem*> systems_;
+    std::unordered_map<std::type_index, std::unique_ptr<FrameSystem>> services_;
     RoutineScheduler routines_;
 };
 
