@@ -36,6 +36,8 @@ struct TestRecord {
 };
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(TestRecord, coins, nickName, outfits, sound, volume)
 
+inline void PrintTo(const TestRecord& record, std::ostream* os) { *os << nlohmann::json(record).dump(); }
+
 // Another class with fields of the same names, to show the class is checked.
 struct OtherRecord {
     static constexpr std::string_view kSaveClassName = "OtherRecord";
