@@ -233,9 +233,9 @@ TEST(SaveCipher, ShortOrMisalignedEnvelopesFailWithTheirOwnErrors) {
             << length;
     }
     for (size_t body : {0u, 15u, 81u}) {
-        EXPECT_THROW(DecodeBytes({envelope.begin(), envelope.begin() + static_cast<long>(8 + body)}),
-                     CryptoException)
-            << body;
+        std::vector<uint8_t> misaligned(envelope.begin(), envelope.begin() + 8);
+        misaligned.resize(8 + body, 0x5A);
+        EXPECT_THROW(DecodeBytes(misaligned), CryptoException) << body;
     }
     // A well-formed body whose plaintext is too short to hold a digest.
     std::vector<uint8_t> shortBody(envelope.begin(), envelope.begin() + 8);

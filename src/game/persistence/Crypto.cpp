@@ -66,7 +66,8 @@ void Aes(bool encrypt, const std::array<uint8_t, 32>& key, const std::array<uint
         OPENSSL_cleanse(output.data(), output.size());
         output.clear();
         const std::string detail = OpenSslError();
-        if (!encrypt) throw CryptoException("Invalid padding (" + detail + ")");
+        // Wrong padding is what a damaged body or wrong keys look like after decryption.
+        if (!encrypt) throw CryptoException("Invalid padding: the data is damaged or was written with other keys");
         throw CryptoException("Encryption failed: " + detail);
     }
     output.resize(static_cast<size_t>(written + last));
