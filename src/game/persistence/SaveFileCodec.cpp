@@ -1,5 +1,6 @@
 #include "game/persistence/SaveFileCodec.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "game/persistence/MemoryStream.h"

@@ -109,10 +109,6 @@ public:
             if (thread_.joinable()) thread_.join();
         }
 
-        void AddCallback(std::shared_ptr<ISaveCallback> callback) {
-            if (callback) callbacks_.push_back(std::move(callback));
-        }
-
     protected:
         virtual void Run() = 0;
         virtual void OnPreExecute() {}

@@ -7,8 +7,10 @@
 // NLOHMANN_DEFINE_TYPE_* macros); its to_json must produce a JSON object. Its class name is
 // `T::kSaveClassName` when the record declares one, otherwise the qualified C++ class name
 // (for example "rampion::StorageData").
+#include <algorithm>
 #include <concepts>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeinfo>
