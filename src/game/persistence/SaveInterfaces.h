@@ -36,6 +36,8 @@ public:
     virtual MemoryStream Read() = 0;
     virtual bool Exists() = 0;
     virtual void Remove() = 0;
+    // The save engine's historical spelling, kept so that storages written against it still fit.
+    bool Exsits() { return Exists(); }
 };
 
 // One stage of the write chain; passes its result on to the next stage.
@@ -82,6 +84,9 @@ private:
     SuccessHandler successHandler_;
     ErrorHandler errorHandler_;
 };
+
+// The save engine's historical spelling of the same class.
+using DeletegateSaveCallback = DelegateSaveCallback;
 
 // Untyped conversion stages, for chains assembled from parts that do not share a type.
 class ISaveEncoder {

@@ -111,4 +111,8 @@ public:
     std::shared_ptr<T> Read(MemoryStream& input) override { return DeserializeRecord<T>(input); }
 };
 
+// The save engine's historical spelling of the same stage.
+template <typename T>
+using SearializationDecoder = SerializationDecoder<T>;
+
 }  // namespace rampion

@@ -75,4 +75,8 @@ public:
     using SaveStateComponent<M, S>::SaveStateComponent;
 };
 
+// The save engine's historical spelling of the same base.
+template <typename T, typename M, typename S>
+using SaveStateSingelton = SaveStateSingleton<T, M, S>;
+
 }  // namespace rampion
