@@ -27,11 +27,14 @@
 //   the first one. Subscriptions of other classes may change during a delivery, and a listener may
 //   publish any message, its own class included (delivered depth first).
 // - Subscribing a typed handler for a class other than its own throws std::invalid_argument.
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <typeindex>
 #include <typeinfo>
+#include <vector>
 
 #include "game/foundation/Notification.h"
 #include "game/foundation/NotificationListener.h"
@@ -54,6 +57,7 @@ public:
     // Removes the first entry equal to `receiver` from the list of `classifier`, if there is one.
     static void Unsubscribe(const NotificationListener& receiver, std::type_index classifier);
     // Calls every listener of the exact class of `message`, in subscription order. Allocates nothing.
+    // (Inline below: it runs many times per frame, and the call would cost as much as the lookup.)
     static void Publish(const Notification& message);
 
     // How many entries the list of `classifier` holds (0 when there is none); for checks and tests.
@@ -93,5 +97,75 @@ private:
     template <auto Method>
     using TypedMessage = typename TypedMessageOf<Method>::Type;
 };
+
+// The publish path. Only Publish uses what follows; everything else lives in NotificationCenter.cpp.
+namespace notification_detail {
+
+struct ListenerList {
+    explicit ListenerList(std::type_index c) : classifier(c) {}
+
+    std::vector<NotificationListener> entries;
+    std::type_index classifier;
+    // Publishes of this class currently on the stack (nested publishes of the same class count).
+    uint32_t deliveringDepth = 0;
+    // Someone tried to change the list during the current delivery; the delivery must fail.
+    bool modifiedWhileDelivering = false;
+};
+
+// A small direct-mapped cache in front of the table, keyed by the address of the class's type_info.
+// Hashing a type_index hashes the mangled class name, which costs several times more than delivering
+// a message to a few listeners; comparing one pointer does not. A hit is exact (same type_info
+// object, same class); a miss goes to the table and fills the slot. Lists are never removed and the
+// table's nodes do not move, so a cached list stays valid for the life of the process. Classes
+// without a list are not cached, so a first subscription needs no invalidation. The cache is
+// constant-initialized: the publish path needs no first-use check.
+struct CacheSlot {
+    const std::type_info* classInfo = nullptr;
+    ListenerList* list = nullptr;
+};
+inline constexpr std::size_t kCacheSlots = 128;
+extern std::array<CacheSlot, kCacheSlots> publishCache;
+
+inline CacheSlot& SlotOf(const std::type_info& classInfo) {
+    const auto address = reinterpret_cast<std::uintptr_t>(&classInfo);
+    return publishCache[((address >> 3) ^ (address >> 11)) & (kCacheSlots - 1)];
+}
+
+// The table look-up on a cache miss; fills `slot` when the class has a list.
+ListenerList* FindList(const std::type_info& classInfo, CacheSlot& slot);
+[[noreturn]] void FailDelivery(const ListenerList& list);
+
+// Marks a list as being delivered for the duration of one publish, also when a listener throws.
+class Delivery {
+public:
+    explicit Delivery(ListenerList& list) : list_(list) { ++list_.deliveringDepth; }
+    ~Delivery() {
+        if (--list_.deliveringDepth == 0) list_.modifiedWhileDelivering = false;
+    }
+    Delivery(const Delivery&) = delete;
+    Delivery& operator=(const Delivery&) = delete;
+
+private:
+    ListenerList& list_;
+};
+
+}  // namespace notification_detail
+
+inline void NotificationCenter::Publish(const Notification& message) {
+    using namespace notification_detail;
+    const std::type_info& classInfo = typeid(message);
+    CacheSlot& slot = SlotOf(classInfo);
+    ListenerList* const list = slot.classInfo == &classInfo ? slot.list : FindList(classInfo, slot);
+    if (list == nullptr || list->entries.empty()) return;
+
+    const Delivery delivery(*list);
+    // The vector cannot change while deliveringDepth > 0, so plain pointers are safe here.
+    const NotificationListener* entry = list->entries.data();
+    const NotificationListener* const end = entry + list->entries.size();
+    for (; entry != end; ++entry) {
+        (*entry)(message);
+        if (list->modifiedWhileDelivering) [[unlikely]] FailDelivery(*list);
+    }
+}
 
 }  // namespace rampion
