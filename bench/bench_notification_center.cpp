@@ -15,8 +15,10 @@
 #include <map>
 #include <new>
 #include <string>
+#include <tuple>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <boost/signals2.hpp>

@@ -51,8 +51,7 @@ std::string ClassName(std::type_index classifier) {
 ListenerList* FindList(const std::type_info& classInfo, CacheSlot& slot) {
     Table& table = TheTable();
     const auto found = table.find(std::type_index(classInfo));
-    if (found == table.end()) return nullptr;
-    slot = CacheSlot{&classInfo, &found->second};
+    slot = CacheSlot{&classInfo, found == table.end() ? nullptr : &found->second};
     return slot.list;
 }
 
@@ -74,7 +73,10 @@ void NotificationCenter::Subscribe(const NotificationListener& receiver, std::ty
         engine::log::Error(text);
         throw std::invalid_argument(text);
     }
-    ListenerList& list = TheTable().try_emplace(classifier, classifier).first->second;
+    const auto [entry, created] = TheTable().try_emplace(classifier, classifier);
+    // Classes without a list may be cached as such; this one has a list now.
+    if (created) publishCache.fill(CacheSlot{});
+    ListenerList& list = entry->second;
     if (list.deliveringDepth > 0) RefuseChange(list, "subscribe to");
     list.entries.push_back(receiver);
 }

@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <typeinfo>
 #include <vector>
@@ -116,8 +117,9 @@ struct ListenerList {
 // Hashing a type_index hashes the mangled class name, which costs several times more than delivering
 // a message to a few listeners; comparing one pointer does not. A hit is exact (same type_info
 // object, same class); a miss goes to the table and fills the slot. Lists are never removed and the
-// table's nodes do not move, so a cached list stays valid for the life of the process. Classes
-// without a list are not cached, so a first subscription needs no invalidation. The cache is
+// table's nodes do not move, so a cached list stays valid for the life of the process. A class
+// without a list is cached too (with no list), so that publishing what nobody listens to stays
+// cheap; creating a list therefore empties the cache, which happens once per class. The cache is
 // constant-initialized: the publish path needs no first-use check.
 struct CacheSlot {
     const std::type_info* classInfo = nullptr;
@@ -131,7 +133,7 @@ inline CacheSlot& SlotOf(const std::type_info& classInfo) {
     return publishCache[((address >> 3) ^ (address >> 11)) & (kCacheSlots - 1)];
 }
 
-// The table look-up on a cache miss; fills `slot` when the class has a list.
+// The table look-up on a cache miss; fills `slot`.
 ListenerList* FindList(const std::type_info& classInfo, CacheSlot& slot);
 [[noreturn]] void FailDelivery(const ListenerList& list);
 
