@@ -166,8 +166,14 @@ void Engine::ActivateScene(const std::string& name) {
 }
 
 void Engine::FinishBuild(Scene& scene) {
-    // Awake (and OnEnable) for every object, in hierarchy order, before any Start.
-    for (size_t i = 0; i < scene.roots_.size(); ++i) scene.roots_[i]->RefreshLifecycle();
+    // Awake (and OnEnable) for every object, in hierarchy order, before any Start. An object
+    // may leave the list while it wakes (a second singleton destroys itself at once); the one
+    // that moves up into its place must not be skipped. Waking twice does nothing.
+    for (size_t i = 0; i < scene.roots_.size();) {
+        GameObject* root = scene.roots_[i].get();
+        root->RefreshLifecycle();
+        if (i < scene.roots_.size() && scene.roots_[i].get() == root) ++i;
+    }
 }
 
 // --- objects ---

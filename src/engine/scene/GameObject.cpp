@@ -161,7 +161,13 @@ void GameObject::RefreshLifecycle() {
             engine.SafeCall(*c, "OnDisable", [c] { c->OnDisable(); });
         }
     }
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshLifecycle();
+    // A child that destroys itself on waking leaves the list; its next sibling takes its index.
+    for (size_t i = 0; i < children_.size();) {
+        GameObject* child = children_[i].get();
+        child->RefreshLifecycle();
+        if (destroyQueued_) return;
+        if (i < children_.size() && children_[i].get() == child) ++i;
+    }
 }
 
 GameObject* GameObject::FindChildByPath(std::string_view path) const {
