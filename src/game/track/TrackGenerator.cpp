@@ -195,7 +195,7 @@ void TrackGenerator::SetTile(int groupCopy) {
     const int middle = copy.tileCount - (hasOpening ? 1 : 0) - (hasFinish ? 1 : 0);
     for (int i = 0; i < middle; ++i) AddNextSuitableTile(groupCopy);
 
-    // An included tile takes the place of an ordinary one, so the track keeps its length. Its
+    // An included tile takes the place of an ordinary one, so the track keeps its length. Its own
     // height is not counted: included tiles are meant to be flat. When the copy has no tile of
     // its own, the range is empty and gives 0, which puts the tile at the very front.
     for (size_t tile : group.tiles) {
@@ -207,6 +207,10 @@ void TrackGenerator::SetTile(int groupCopy) {
         tileList_.insert(tileList_.begin() + at, {tile, TilePlacement::included, groupCopy});
         for (auto it = tileList_.rbegin(); it != tileList_.rend(); ++it) {
             if (!instances_[it->tile].toInclude) {
+                // The displaced tile's height change goes with it. Otherwise generation would go
+                // on from a height the track never reaches, and the next ramps could take the
+                // track below the ground or above the highest level.
+                currentHeightLevel_ -= content_.tiles[it->tile].heightLevel;
                 tileList_.erase(std::next(it).base());
                 break;
             }
