@@ -30,6 +30,15 @@ int RoundHalfToEven(float value) {
     return static_cast<int>(rounded);
 }
 
+std::optional<size_t> TrackGenerator::Pick(const std::vector<WeightedRange>& table, float draw) {
+    // The ranges are contiguous and ascending, so the first range ending above the draw is the
+    // only one that can hold it (empty ranges of zero weight never do).
+    const auto it = std::upper_bound(table.begin(), table.end(), draw,
+                                     [](float value, const WeightedRange& range) { return value < range.rangeTo; });
+    if (it == table.end() || !(it->rangeFrom <= draw)) return std::nullopt;
+    return it->index;
+}
+
 TrackGenerator::TrackGenerator(const TrackContent& content, const TrackSettings& settings, int32_t seed1,
                                int32_t seed2)
     : content_(content), settings_(settings), rand_(seed1, seed2), instances_(content.tiles.size()) {
@@ -167,6 +176,7 @@ void TrackGenerator::CheckTileCountAndHeightLevel() {
 
 void TrackGenerator::SetTiles() {
     if (abandoned_) return;
+    tileList_.reserve(static_cast<size_t>(std::max(settings_.tileCount, 0)) + 2);
     for (size_t i = 0; i < groupCopies_.size(); ++i) SetTile(static_cast<int>(i));
     tileList_.push_back({*finishTile_, TilePlacement::finish, -1});
 }
@@ -274,6 +284,7 @@ void TrackGenerator::SetObstacles() {
     }
     obstacleList_.assign(tileList_.size(), std::nullopt);
     plan_.obstacleNumbers.clear();
+    plan_.obstacleNumbers.reserve(tileList_.size());
     int nextId = 0;
     for (size_t position = 0; position < tileList_.size(); ++position) {
         const TileTemplate& tile = content_.tiles[tileList_[position].tile];
@@ -283,13 +294,7 @@ void TrackGenerator::SetObstacles() {
         if (!(chance <= settings_.obstacleProbability)) continue;
         std::optional<size_t> obstacle = tile.fixedObstacle;
         if (!obstacle) {
-            const float draw = rand_.Range(0.0f, total);
-            for (const WeightedRange& range : table) {
-                if (range.rangeFrom <= draw && draw < range.rangeTo) {
-                    obstacle = range.index;
-                    break;
-                }
-            }
+            obstacle = Pick(table, rand_.Range(0.0f, total));
             if (!obstacle) continue;
         }
         TrackObstacle placed{*obstacle, {}};
@@ -325,16 +330,9 @@ void TrackGenerator::SetCollectibles() {
         const float slope = content_.tiles[tileList_[position].tile].heightLevel;
         const std::optional<TrackObstacle>& obstacle = obstacleList_[position];
         for (int attempt = 0; attempt < kMaxCollectibleDraws; ++attempt) {
-            const float draw = rand_.Range(0.0f, total);
-            const WeightedRange* match = nullptr;
-            for (const WeightedRange& range : table) {
-                if (range.rangeFrom <= draw && draw < range.rangeTo) {
-                    match = &range;
-                    break;
-                }
-            }
-            if (match == nullptr) continue;
-            const CollectibleTemplate& collectible = content_.collectibles[match->index];
+            const std::optional<size_t> match = Pick(table, rand_.Range(0.0f, total));
+            if (!match) continue;
+            const CollectibleTemplate& collectible = content_.collectibles[*match];
             if (!Approximately(collectible.heightLevel, slope)) continue;
             if (obstacle) {
                 const ObstacleTemplate& blocking = content_.obstacles[obstacle->obstacle];
@@ -346,9 +344,9 @@ void TrackGenerator::SetCollectibles() {
                     continue;
                 }
             }
-            if (collectible.unique && onTrack[match->index]) continue;
-            collectibleList_[position] = match->index;
-            onTrack[match->index] = true;
+            if (collectible.unique && onTrack[*match]) continue;
+            collectibleList_[position] = *match;
+            onTrack[*match] = true;
             break;
         }
     }
@@ -371,19 +369,21 @@ void TrackGenerator::FinishPlan() {
         placed.height = height;
         placed.placement = entry.placement;
         placed.groupCopy = entry.groupCopy;
-        placed.obstacle = obstacleList_[position];
+        placed.obstacle = std::move(obstacleList_[position]);
         placed.collectible = collectibleList_[position];
         plan_.positions.push_back(std::move(placed));
         height += content_.tiles[entry.tile].heightLevel;
     }
+    obstacleList_.clear();  // handed over to the plan
     plan_.totalMeters = RoundHalfToEven(static_cast<float>(settings_.tileCount) * kTileSize);
     plan_.seconds = static_cast<int>(std::ceil(static_cast<float>(plan_.totalMeters) / kDefaultSpeed));
 }
 
 std::vector<NpcCommand> TrackGenerator::GenerateNpcCommandList(const UniformRange& lookAhead) {
     std::vector<NpcCommand> commands;
-    commands.reserve(obstacleList_.size());
-    for (const std::optional<TrackObstacle>& placed : obstacleList_) {
+    commands.reserve(plan_.positions.size());
+    for (const TrackPosition& position : plan_.positions) {
+        const std::optional<TrackObstacle>& placed = position.obstacle;
         if (!placed) {
             commands.emplace_back(NpcCommandType::None, 0, lookAhead);
             continue;

@@ -118,7 +118,8 @@ public:
     // One command per track position for a computer opponent: None where there is no obstacle,
     // otherwise one of the obstacle's ways past, chosen with the track's generator. Each call
     // continues the sequence, so opponents asking one after the other get different lists.
-    // `lookAhead` is the engine's random source the commands draw their distance from.
+    // `lookAhead` is the engine's random source the commands draw their distance from. Call it
+    // after Generate.
     std::vector<NpcCommand> GenerateNpcCommandList(const UniformRange& lookAhead);
 
     // The stages of Generate, public so that tools and tests can look at the state between
@@ -161,6 +162,7 @@ private:
         float rangeTo;
     };
 
+    static std::optional<size_t> Pick(const std::vector<WeightedRange>& table, float draw);
     TileInstance& Instance(size_t tile);
     void SetTile(int groupCopy);
     void AddNextSuitableTile(int groupCopy);
