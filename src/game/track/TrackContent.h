@@ -136,6 +136,7 @@ struct ObstacleTemplate {
     bool passableTop = false;
     bool passableBottom = false;
     bool passableMiddle = false;
+    // Share in the random placement; never negative.
     float weight = 100.0f;
     // Whether the obstacle has the state machine that lets an opponent destroy it.
     bool hasObstacleController = true;
@@ -202,6 +203,7 @@ struct CollectibleTemplate {
     float heightLevel = 0.0f;
     // At most one on the whole track.
     bool unique = false;
+    // Share in the random placement; never negative.
     float weight = 100.0f;
     CollectibleLayout layout;
 };

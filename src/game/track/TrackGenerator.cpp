@@ -245,7 +245,9 @@ bool TrackGenerator::IsAmongLastEntries(size_t tile) const {
 }
 
 void TrackGenerator::AddNextSuitableTile(int groupCopy) {
-    if (tileList_.size() == static_cast<size_t>(std::max(settings_.tileCount, 0))) return;
+    // A full track takes no more middle tiles (opening and closing tiles can still overfill it
+    // when the groups are longer than the track).
+    if (tileList_.size() >= static_cast<size_t>(std::max(settings_.tileCount, 0))) return;
     const TileGroupTemplate& group = content_.groups[groupCopies_[static_cast<size_t>(groupCopy)].group];
     if (group.tiles.empty()) {
         // Nothing to draw from (content built without the loader, which refuses such groups).
