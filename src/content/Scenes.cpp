@@ -1,12 +1,61 @@
 #include "content/Scenes.h"
 
+#include "engine/render/Camera.h"
 #include "engine/scene/Engine.h"
+#include "game/match/LevelType.h"
+#include "game/match/SceneController.h"
+#include "game/match/SceneSetup.h"
 
 namespace content {
+namespace {
+
+engine::GameObject* Survivor(const char* name) {
+    auto* object = engine::GameObject::Create(name);
+    engine::DontDestroyOnLoad(object);
+    return object;
+}
+
+void BuildBootScene() {
+    auto* sceneController = Survivor("Scene Controller")->AddComponent<rampion::SceneController>();
+    sceneController->dontDestroyOnLoad = true;
+    sceneController->startScene = kMenuScene;
+    // The lobby client and the offline simulator; the match controller switches between them.
+    Survivor("Server Communication");
+    Survivor("Server Simulator");
+}
+
+void AddCamera(float fieldOfView) {
+    auto* cameraObject = engine::GameObject::Create("Main Camera");
+    cameraObject->SetTag("MainCamera");
+    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    camera->fieldOfView = fieldOfView;
+    auto* post = cameraObject->AddComponent<engine::PostProcessingBehaviour>();
+    auto* setup = engine::GameObject::Create("Multi Platform")->AddComponent<rampion::MutliPlatformController>();
+    setup->gameCamera = camera;
+    setup->postProcessingBehaviour = post;
+    cameraObject->AddComponent<rampion::SetCameraDepthTextureMode>();
+}
+
+void BuildMenuScene() { AddCamera(50.0f); }
+
+void BuildLevelScene(const std::string& /*level*/) { AddCamera(60.0f); }
+
+}  // namespace
+
+const std::vector<std::string>& LevelSceneNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> result;
+        for (int i = 0; i < 5; ++i) result.push_back(rampion::LevelType::GetClientTypeByIndex(i));
+        return result;
+    }();
+    return names;
+}
 
 void RegisterScenes(engine::Engine& engine) {
-    // The first scene: holds the managers that live for the whole run.
-    engine.RegisterScene(kBootScene, [](engine::Scene&) {});
+    engine.RegisterScene(kBootScene, [](engine::Scene&) { BuildBootScene(); });
+    engine.RegisterScene(kMenuScene, [](engine::Scene&) { BuildMenuScene(); });
+    for (const std::string& level : LevelSceneNames())
+        engine.RegisterScene(level, [level](engine::Scene&) { BuildLevelScene(level); });
 }
 
 }  // namespace content

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "content/Scenes.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Engine.h"
+#include "game/foundation/NotificationCenter.h"
+#include "game/match/SceneController.h"
+
+namespace {
+
+// Every shipped scene loads through the scene controller and runs for a while without a single
+// failed lookup: the object names the game looks up are a contract with the scenes.
+class SceneContractTest : public ::testing::Test {
+protected:
+    SceneContractTest() {
+        engine::log::SetConsoleEnabled(false);
+        ResetSingletons();
+        engine_ = std::make_unique<engine::Engine>();
+        content::RegisterScenes(*engine_);
+    }
+    ~SceneContractTest() override {
+        engine_.reset();
+        ResetSingletons();
+    }
+    static void ResetSingletons() { rampion::SceneController::ResetForTests(); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine_->Frame();
+    }
+    void ExpectNoFailedLookups(const engine::LogCapture& capture, const std::string& where) {
+        for (const auto& entry : capture.Entries()) {
+            EXPECT_EQ(entry.text.find("not found"), std::string::npos) << where << ": " << entry.text;
+            EXPECT_NE(entry.level, engine::LogLevel::Error) << where << ": " << entry.text;
+        }
+    }
+    std::unique_ptr<engine::Engine> engine_;
+};
+
+TEST_F(SceneContractTest, BootMenuAndEveryLevelLoadAndRunCleanly) {
+    engine::LogCapture capture;
+    engine_->LoadScene(content::kBootScene);
+    Frames(30);
+    ASSERT_NE(engine_->activeScene(), nullptr);
+    EXPECT_EQ(engine_->activeScene()->name(), content::kMenuScene);
+    for (const char* survivor : {"Scene Controller", "Server Communication", "Server Simulator"})
+        EXPECT_NE(engine::Find(survivor), nullptr) << survivor;
+    ExpectNoFailedLookups(capture, content::kMenuScene);
+
+    for (const std::string& level : content::LevelSceneNames()) {
+        capture.Clear();
+        rampion::NotificationCenter::Publish(rampion::LoadSceneEvent(level));
+        Frames(60);
+        ASSERT_EQ(engine_->activeScene()->name(), level);
+        EXPECT_EQ(rampion::SceneController::Instance()->currentScene(), level);
+        ExpectNoFailedLookups(capture, level);
+    }
+}
+
+}  // namespace
