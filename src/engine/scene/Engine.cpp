@@ -361,6 +361,16 @@ public:
 };
 
 GameObject* Engine::Instantiate(const GameObject& original, GameObject* parent) {
+    return InstantiateAt(original, parent, nullptr, nullptr);
+}
+
+GameObject* Engine::Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
+                                GameObject* parent) {
+    return InstantiateAt(original, parent, &position, &rotation);
+}
+
+GameObject* Engine::InstantiateAt(const GameObject& original, GameObject* parent, const glm::vec3* position,
+                                  const glm::quat* rotation) {
     InstanceMap map;
     std::vector<Component*> clones;
     std::unique_ptr<GameObject> copy = Instantiator::Clone(original, map.objects_, map.components_, clones);
@@ -377,28 +387,9 @@ GameObject* Engine::Instantiate(const GameObject& original, GameObject* parent) 
         parent->children_.push_back(std::move(copy));
     else
         scene->roots_.push_back(std::move(copy));
-    raw->RefreshLifecycle();
-    return raw;
-}
-
-GameObject* Engine::Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
-                                GameObject* parent) {
-    // Place the copy before it wakes, so that Awake sees where it stands.
-    InstanceMap map;
-    std::vector<Component*> clones;
-    std::unique_ptr<GameObject> copy = Instantiator::Clone(original, map.objects_, map.components_, clones);
-    for (Component* clone : clones) clone->RemapReferences(map);
-    GameObject* raw = copy.get();
-    Scene* scene = parent ? parent->scene_ : SceneForNewObjects();
-    if (!scene) return nullptr;
-    raw->parent_ = parent;
-    raw->SetSceneRecursive(scene);
-    if (parent)
-        parent->children_.push_back(std::move(copy));
-    else
-        scene->roots_.push_back(std::move(copy));
-    raw->transform().SetPosition(position);
-    raw->transform().SetRotation(rotation);
+    // Placed before it wakes, so that Awake sees where it stands.
+    if (position) raw->transform().SetPosition(*position);
+    if (rotation) raw->transform().SetRotation(*rotation);
     raw->RefreshLifecycle();
     return raw;
 }

@@ -216,6 +216,8 @@ private:
         std::shared_ptr<AsyncOperation> operation;
     };
 
+    GameObject* InstantiateAt(const GameObject& original, GameObject* parent, const glm::vec3* position,
+                              const glm::quat* rotation);
     void ReportCallbackError(Component& component, const char* what, const char* error);
     void Teardown(GameObject& object);
     void TeardownComponent(Component& component);
