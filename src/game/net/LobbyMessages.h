@@ -31,11 +31,14 @@ public:
     // The message as JSON text: the envelope's payload.
     virtual std::string ToJson() const = 0;
 
+    // Through the base only the kind of message compares; the concrete classes compare their
+    // fields as well.
+    bool operator==(const LobbyMessage& other) const { return std::string_view(TypeName()) == other.TypeName(); }
+
 protected:
     LobbyMessage() = default;
     LobbyMessage(const LobbyMessage&) = default;
     LobbyMessage& operator=(const LobbyMessage&) = default;
-    bool operator==(const LobbyMessage&) const = default;
 };
 
 // The envelope of every frame.
