@@ -93,6 +93,8 @@ std::string FormatClock(int64_t wholeSeconds) {
 
 GameController::GameController() { dontDestroyOnLoad = true; }
 
+// The live records of the storage holder. Until the holder is a scene singleton of its own, one
+// holder for the whole run serves.
 GameController::GameDataSource GameController::DefaultGameDataSource() {
     return []() -> rampion::GameData& { static StorageController holder; return holder.GameData(); };
 }

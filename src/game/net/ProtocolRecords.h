@@ -52,7 +52,7 @@ public:
     std::optional<Vector3> Position;
     // Match time at which the event was recorded, milliseconds.
     int32_t Duration = 0;
-    // Type-specific bytes (see PlayerEventType).
+    // Bytes whose meaning depends on the type (see PlayerEventType).
     std::optional<std::vector<uint8_t>> Payload;
 
     bool operator==(const Event&) const = default;
