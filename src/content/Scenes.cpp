@@ -2,6 +2,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/scene/Engine.h"
+#include "game/match/GameController.h"
 #include "game/match/LevelType.h"
 #include "game/match/SceneController.h"
 #include "game/match/SceneSetup.h"
@@ -16,6 +17,7 @@ engine::GameObject* Survivor(const char* name) {
 }
 
 void BuildBootScene() {
+    Survivor("Game Controller")->AddComponent<rampion::GameController>()->dontDestroyOnLoad = true;
     auto* sceneController = Survivor("Scene Controller")->AddComponent<rampion::SceneController>();
     sceneController->dontDestroyOnLoad = true;
     sceneController->startScene = kMenuScene;

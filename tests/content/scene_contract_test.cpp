@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Engine.h"
 #include "game/foundation/NotificationCenter.h"
+#include "game/match/GameController.h"
 #include "game/match/SceneController.h"
 
 namespace {
@@ -22,7 +23,10 @@ protected:
         engine_.reset();
         ResetSingletons();
     }
-    static void ResetSingletons() { rampion::SceneController::ResetForTests(); }
+    static void ResetSingletons() {
+        rampion::SceneController::ResetForTests();
+        rampion::GameController::ResetForTests();
+    }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine_->Frame();
     }
@@ -41,7 +45,7 @@ TEST_F(SceneContractTest, BootMenuAndEveryLevelLoadAndRunCleanly) {
     Frames(30);
     ASSERT_NE(engine_->activeScene(), nullptr);
     EXPECT_EQ(engine_->activeScene()->name(), content::kMenuScene);
-    for (const char* survivor : {"Scene Controller", "Server Communication", "Server Simulator"})
+    for (const char* survivor : {"Game Controller", "Scene Controller", "Server Communication", "Server Simulator"})
         EXPECT_NE(engine::Find(survivor), nullptr) << survivor;
     ExpectNoFailedLookups(capture, content::kMenuScene);
 
