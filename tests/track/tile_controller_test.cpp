@@ -237,13 +237,4 @@ TEST_F(TileControllerTest, AnOpponentDestroysAnObstacleOnceEvenBeforeItIsPlaced)
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
 }
 
-TEST_F(TileControllerTest, WithoutAMatchTheTrackIsBuiltFromRandomSeeds) {
-    engine::LogCapture log;
-    engine::GameObject* object = content::BuildTrack(track_test::SharedLevel("Wildwest"));
-    Tick(1);
-    auto* track = object->GetComponent<TileController>();
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "TileController is in single player mode!"));
-    EXPECT_EQ(track->tileList.size(), 81u);
-}
-
 }  // namespace

@@ -23,7 +23,8 @@ struct TrackMatchSettings {
     std::optional<LevelProperties> level;
 };
 
-// Reads the settings of the running match controller and its current match assignment.
+// Reads the settings of the match controller and its current match assignment (the controller
+// is made if the scenes hold none, as for every singleton).
 TrackMatchSettings ReadTrackMatchSettings();
 
 }  // namespace rampion
