@@ -61,10 +61,7 @@ float ParseNumber(const std::string& text, const char* option, float min, float 
 
 std::string AssetDir(const std::string& fromOption) {
     if (!fromOption.empty()) return fromOption;
-    if (const char* fromEnvironment = std::getenv("RAMPION_ASSETS"); fromEnvironment && *fromEnvironment) {
-        return fromEnvironment;
-    }
-    return RR_DEFAULT_ASSET_DIR;
+    return rampion::DefaultAssetDirectory().string();
 }
 
 int RunTrack(const TrackOptions& options) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <initializer_list>
 #include <limits>
@@ -581,6 +582,13 @@ TrackContent LoadTrackContentFile(const std::filesystem::path& path) {
     text << file.rdbuf();
     if (file.bad()) throw TrackContentError(fmt::format("{}: cannot read the level file", path.string()));
     return ParseTrackContentText(text.str(), path.string());
+}
+
+std::filesystem::path DefaultAssetDirectory() {
+    if (const char* fromEnvironment = std::getenv("RAMPION_ASSETS"); fromEnvironment && *fromEnvironment) {
+        return fromEnvironment;
+    }
+    return RR_DEFAULT_ASSET_DIR;
 }
 
 std::filesystem::path LevelContentPath(const std::filesystem::path& assetDir, std::string_view level) {

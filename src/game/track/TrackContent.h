@@ -241,6 +241,10 @@ TrackContent ParseTrackContent(const nlohmann::json& document, std::string_view 
 TrackContent ParseTrackContentText(std::string_view jsonText, std::string_view source);
 TrackContent LoadTrackContentFile(const std::filesystem::path& path);
 
+// The game's asset folder: the RAMPION_ASSETS environment variable when set, otherwise the
+// folder the build was configured with.
+std::filesystem::path DefaultAssetDirectory();
+
 // <assetDir>/levels/<level>.json
 std::filesystem::path LevelContentPath(const std::filesystem::path& assetDir, std::string_view level);
 

@@ -1,0 +1,18 @@
+#include "game/track/Tile.h"
+
+#include "engine/scene/Engine.h"
+
+namespace rampion {
+
+void Tile::SetFlagsFromType() {
+    isUnique = tileType != TileType::normal;
+    toInclude = tileType == TileType::include;
+    alreadyUsed = tileType == TileType::start || tileType == TileType::finish;
+}
+
+void Tile::RemapReferences(const engine::InstanceMap& map) {
+    obstacle = map.Remap(obstacle);
+    collectible = map.Remap(collectible);
+}
+
+}  // namespace rampion

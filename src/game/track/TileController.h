@@ -1,0 +1,134 @@
+#pragma once
+// The race track in the level scene. When it starts it builds the whole track at once from the
+// level's content and the match's two seeds (TrackGenerator) and makes every scene object the
+// race needs: one instance per tile template, one per obstacle and collectible placement. During
+// the race it keeps four tiles in the scene and moves them towards the runner, who stays near
+// the origin, at the local runner's speed: recycling the tile that fell behind, placing the next
+// one ahead, counting the meters and spotting the finish. Nothing is created during the race.
+//
+// The speed is the default speed, corrected towards the position the match server reports,
+// dropped while the runner stumbles, and restored when corrections stop arriving.
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Routine.h"
+#include "game/foundation/events/MatchEvents.h"
+#include "game/foundation/events/NetworkEvents.h"
+#include "game/foundation/events/RunnerEvents.h"
+#include "game/opponents/NpcCommand.h"
+#include "game/track/Obstacle.h"
+#include "game/track/TrackContent.h"
+#include "game/track/TrackGenerator.h"
+#include "game/track/TrackMatchSettings.h"
+
+namespace rampion {
+
+class Tile;
+
+class TileController : public engine::ComponentOf<TileController> {
+public:
+    static constexpr float tileSize = kTileSize;
+    static constexpr int activeTileCount = 4;
+    // The runner's speed while it stumbles, and how long the stumble lasts.
+    static constexpr float kStumbleSpeed = 10.0f;
+    static constexpr float kStumbleSeconds = 1.1f;
+
+    // ---- scene data ----
+    // The level's content, and its templates in the order of the content's lists.
+    std::shared_ptr<const TrackContent> content;
+    std::vector<const engine::GameObject*> tiles;
+    std::vector<const engine::GameObject*> groups;
+    std::vector<const engine::GameObject*> obstacles;
+    std::vector<const engine::GameObject*> collectibles;
+    // Where the match settings come from; the running match controller when empty (tools and
+    // tests put their own here).
+    std::function<TrackMatchSettings()> matchSettingsSource;
+
+    // ---- settings taken over from the match when the component starts ----
+    int tileCount = 80;
+    float maxHeightLevel = 50.0f;
+    float obstacleProbability = 70.0f;
+    float collectibleProbability = 70.0f;
+    float speedServerTimeOut = 1.5f;
+    float speedCorrectionFactor = 5.0f;
+    float speedCatchUpFactor = 1.075f;
+
+    // ---- state ----
+    float speed = TrackGenerator::kDefaultSpeed;
+    float defaultSpeed = TrackGenerator::kDefaultSpeed;
+    bool scrollTiles = false;
+    bool updateTilePosition = true;
+    float lastUpdateTime = 0.0f;
+    std::optional<UpdateEvent> update;
+    float currentMeters = 0.0f;
+    int lastMeters = 0;
+    int totalMeters = 0;
+    int currentTileCount = 0;
+
+    // One instance per tile template, by template name.
+    std::map<std::string, engine::GameObject*> tileInstances;
+    // The track in order (an instance occurs at several positions), and per position its
+    // obstacle and collectible instance or none.
+    std::vector<engine::GameObject*> tileList;
+    std::vector<engine::GameObject*> obstacleList;
+    std::vector<engine::GameObject*> collectibleList;
+    // The copies of the tile groups in track order.
+    std::vector<engine::GameObject*> tileGroupList;
+    // Obstacle number -> obstacle, until the obstacle has been destroyed.
+    std::map<int, Obstacle*> obstacleDict;
+    // The placed tiles, front first.
+    std::vector<engine::GameObject*> currentTiles;
+    engine::GameObject* firstTile = nullptr;
+    engine::GameObject* lastTile = nullptr;
+    engine::GameObject* startTile = nullptr;
+    engine::GameObject* finishTile = nullptr;
+
+    void Start() override;
+    void OnDestroy() override;
+
+    // Places the next tile of the track at (x, y, z), raised by the height the last placed tile
+    // climbs; does nothing once every tile has been placed.
+    void AddTile(float x, float y, float z);
+    // Back to the default speed with server corrections, at the end of a stumble.
+    void ResetSpeed();
+    // One command per track position for a computer opponent. Each call continues the track's
+    // generator, so opponents asking one after the other get different lists.
+    std::vector<NpcCommand> GenerateNpcCommandList();
+
+    // The generation's plan (none before the component started).
+    const TrackPlan* Plan() const { return generator_ ? &generator_->Plan() : nullptr; }
+    bool Finished() const { return finished_; }
+
+    void OnUpdate(const UpdateEvent& e);
+    void OnGameStarted(const GameStartedEvent& e);
+    void OnUpdateTilePosition(const UpdateTilePositionEvent& e);
+    void OnPlayerStumble(const PlayerStumbleEvent& e);
+    void OnNetworkError(const NetworkErrorEvent& e);
+    void OnDestroyObstacle(const DestroyObstacleEvent& e);
+
+private:
+    void InitTiles();
+    bool MakeInstances(const TrackPlan& plan);
+    engine::GameObject* TileInstanceFor(size_t tile, size_t position, std::map<engine::GameObject*, size_t>& lastUse,
+                                        std::map<size_t, std::vector<engine::GameObject*>>& spares);
+    void SetStartTiles();
+    void Subscribe();
+    void Unsubscribe();
+    float LastFrameTime() const { return update ? update->Time : 0.0f; }
+    engine::Routine ResetSpeedAfterStumble();
+
+    // Shared by a copy of the component, which is a copy of its settings; the track itself
+    // belongs to the component that built it.
+    std::shared_ptr<TrackGenerator> generator_;
+    bool subscribed_ = false;
+    bool finished_ = false;
+    engine::RoutineHandle stumbleRoutine_;
+};
+
+}  // namespace rampion
