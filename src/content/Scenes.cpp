@@ -1,5 +1,7 @@
 #include "content/Scenes.h"
 
+#include "content/track/LevelTrack.h"
+
 #include "engine/render/Camera.h"
 #include "engine/scene/Engine.h"
 #include "game/match/GameController.h"
@@ -40,7 +42,10 @@ void AddCamera(float fieldOfView) {
 
 void BuildMenuScene() { AddCamera(50.0f); }
 
-void BuildLevelScene(const std::string& /*level*/) { AddCamera(60.0f); }
+void BuildLevelScene(const std::string& level) {
+    AddCamera(60.0f);
+    BuildLevelTrack(level);
+}
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "game/foundation/NotificationCenter.h"
 #include "game/match/GameController.h"
 #include "game/match/SceneController.h"
+#include "game/track/TileController.h"
 
 namespace {
 
@@ -55,6 +56,15 @@ TEST_F(SceneContractTest, BootMenuAndEveryLevelLoadAndRunCleanly) {
         Frames(60);
         ASSERT_EQ(engine_->activeScene()->name(), level);
         EXPECT_EQ(rampion::SceneController::Instance()->currentScene(), level);
+        // The level's track was generated in full from the match controller's settings.
+        engine::GameObject* track = engine::Find("Tile Controller");
+        ASSERT_NE(track, nullptr) << level;
+        auto* tiles = track->GetComponent<rampion::TileController>();
+        ASSERT_NE(tiles, nullptr);
+        ASSERT_NE(tiles->Plan(), nullptr);
+        EXPECT_EQ(tiles->tileList.size(),
+                  static_cast<size_t>(rampion::GameController::Instance()->tileCount + 1)) << level;
+        EXPECT_FALSE(capture.Contains("No suitable tile found")) << level;
         ExpectNoFailedLookups(capture, level);
     }
 }
