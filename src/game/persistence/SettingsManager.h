@@ -7,7 +7,6 @@
 //       {.settingName = "Local", .parent = 0, .keys = {"host"}, .values = {"localhost"}}};
 //   manager.GetSetting(1, "port") == "8970"
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,9 +23,6 @@ struct Settings {
     // keys[i] names values[i].
     std::vector<std::string> keys;
     std::vector<std::string> values;
-
-    // Built from keys and values on first use.
-    std::optional<std::map<std::string, std::string, std::less<>>> lookup;
 };
 
 class SettingsManager final : public engine::ComponentOf<SettingsManager> {
@@ -44,7 +40,11 @@ public:
     std::vector<Settings> settings;
 
 private:
+    using Lookup = std::map<std::string, std::string, std::less<>>;
     void BuildLookups();
+
+    // One per profile, built from the keys and values on first use (all at once).
+    std::vector<Lookup> lookups_;
 };
 
 }  // namespace rampion
