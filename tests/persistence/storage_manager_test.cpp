@@ -316,14 +316,40 @@ TEST_F(StorageTest, AFieldEditedRightAfterASaveReachesTheFileWithTheNextSave) {
 
 TEST_F(StorageTest, HolderAndManagerOutliveSceneLoads) {
     BootAndRestore();
+    StorageController* holder = &Holder();
+    StorageManager* manager = &Manager();
+    GameData* records = &holder->GameData();
+    records->LevelFinishedCount = 1;  // not saved yet
     engine_->RegisterScene("Wildwest", [](engine::Scene&) { engine::GameObject::Create("Track"); });
     ASSERT_TRUE(engine_->LoadScene("Wildwest"));
-    engine_->Frame();
-    ASSERT_NE(StorageController::Instance(), nullptr);
-    ASSERT_NE(StorageManager::Instance(), nullptr);
-    Holder().GameData().LevelFinishedCount = 1;
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_EQ(StorageController::Instance(), holder);
+    EXPECT_EQ(StorageManager::Instance(), manager);
+    EXPECT_EQ(&Holder().GameData(), records);
+    EXPECT_EQ(Holder().GameData().LevelFinishedCount, 1);
     SaveAndWait();
     EXPECT_EQ(OnFile(SaveFile()).GameData->LevelFinishedCount, 1);
+}
+
+// A scene loaded later that brings its own holder and manager does not replace the ones in use,
+// and the file is not read again over changes not yet saved.
+TEST_F(StorageTest, HolderAndManagerOfALaterSceneStayUnused) {
+    BootAndRestore();
+    // Looked up by name: asking for the instance would register it, which must happen without.
+    auto* holder = engine_->Find("Storage")->GetComponent<StorageController>();
+    StorageManager* manager = &Manager();
+    holder->GameData().DiamondCount = 77;  // not saved yet
+    engine_->RegisterScene("Menue", [](engine::Scene&) {
+        engine::GameObject::Create("Storage")->AddComponent<StorageController>();
+        engine::GameObject::Create("Save")->AddComponent<StorageManager>();
+    });
+    ASSERT_TRUE(engine_->LoadScene("Menue"));
+    ASSERT_TRUE(RunUntilIdle());
+    for (int frame = 0; frame < 5; ++frame) engine_->Frame();
+    EXPECT_EQ(StorageController::Instance(), holder);
+    EXPECT_EQ(StorageManager::Instance(), manager);
+    EXPECT_EQ(Holder().GameData().DiamondCount, 77);
+    EXPECT_EQ(NotificationCenter::ListenerCount<SaveDataEvent>(), 1u);
 }
 
 // Quitting right after a save request still writes it, the waiting second save included.

@@ -18,6 +18,13 @@ StorageController& StorageController::operator=(const StorageController& other) 
 }
 
 void StorageController::OnSingletonAwake() {
+    // Registered as the instance now rather than on the first request, so that a holder in a
+    // scene loaded later is recognised as a second one and goes away instead of taking over (and
+    // reading the file again over unsaved changes).
+    if (Instance() != this) {
+        engine::log::Error("StorageController: another holder is already in use; this one stays unused");
+        return;
+    }
     if (gameObject() != nullptr) SetObjectName(gameObject()->name());
     StorageManager* manager = StorageManager::Instance();
     if (manager == nullptr) {
@@ -25,11 +32,17 @@ void StorageController::OnSingletonAwake() {
         return;
     }
     OnCreate(*manager);
+    registered_ = true;
 }
 
-void StorageController::Start() { NotificationCenter::Publish(RestoreDataEvent{}); }
+void StorageController::Start() {
+    if (registered_) NotificationCenter::Publish(RestoreDataEvent{});
+}
 
-void StorageController::OnSingletonDestroy() { SaveStateSingleton::OnDestroy(); }
+void StorageController::OnSingletonDestroy() {
+    SaveStateSingleton::OnDestroy();
+    registered_ = false;
+}
 
 void StorageController::SaveState(StorageData& data) {
     data.SettingsData = settingsData_;

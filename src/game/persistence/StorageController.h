@@ -53,6 +53,7 @@ protected:
     void OnSingletonDestroy() override;
 
 private:
+    bool registered_ = false;
     std::shared_ptr<rampion::SettingsData> settingsData_ = std::make_shared<rampion::SettingsData>();
     std::shared_ptr<rampion::GameData> gameData_ = std::make_shared<rampion::GameData>();
 };

@@ -57,6 +57,12 @@ std::filesystem::path StorageManager::SaveFilePath() {
 }
 
 void StorageManager::OnSingletonAwake() {
+    // Registered as the instance now, so that a manager in a scene loaded later is recognised as
+    // a second one; one that is not the instance stays idle.
+    if (Instance() != this) {
+        engine::log::Error("StorageManager: another manager is already in use; this one stays idle");
+        return;
+    }
     saveStorage_ = std::make_shared<FileSaveStorage>(SaveFilePath());
     NotificationCenter::Subscribe<&StorageManager::OnSaveData>(this);
     NotificationCenter::Subscribe<&StorageManager::OnRestoreData>(this);
