@@ -53,6 +53,10 @@ public:
 
     std::string GetName() const { return objectName_ + "." + save_detail::TypeName(typeid(*this)); }
 
+    // For components that learn their object's name only once attached; takes effect with the
+    // next OnCreate.
+    void SetObjectName(std::string objectName) { objectName_ = std::move(objectName); }
+
     // The manager this handler registered with, or null once it is gone or unregistered.
     M* Manager() const { return LiveManager(); }
 
