@@ -8,6 +8,8 @@
 #include "game/match/LevelType.h"
 #include "game/match/SceneController.h"
 #include "game/match/SceneSetup.h"
+#include "game/persistence/StorageController.h"
+#include "game/persistence/StorageManager.h"
 
 namespace content {
 namespace {
@@ -20,9 +22,19 @@ engine::GameObject* Survivor(const char* name) {
 
 void BuildBootScene() {
     Survivor("Game Controller")->AddComponent<rampion::GameController>()->dontDestroyOnLoad = true;
+    // The save file: the menu must not come up before the first restore has been reported, since
+    // it reads the player's settings, language and nickname once, on its first frame.
+    auto* storage = Survivor("Storage");
+    storage->AddComponent<rampion::StorageManager>();
+    storage->AddComponent<rampion::StorageController>();
+
     auto* sceneController = Survivor("Scene Controller")->AddComponent<rampion::SceneController>();
     sceneController->dontDestroyOnLoad = true;
     sceneController->startScene = kMenuScene;
+    sceneController->startGate = [] {
+        rampion::StorageManager* manager = rampion::StorageManager::Instance();
+        return manager == nullptr || manager->FirstRestoreDone();
+    };
     // The lobby client and the offline simulator; the match controller switches between them.
     Survivor("Server Communication");
     Survivor("Server Simulator");

@@ -7,6 +7,13 @@
 #include "game/match/GameController.h"
 #include "game/match/SceneController.h"
 #include "game/track/TileController.h"
+#include "game/persistence/StorageController.h"
+#include "game/persistence/StorageManager.h"
+#include "engine/platform/Platform.h"
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -17,19 +24,33 @@ protected:
     SceneContractTest() {
         engine::log::SetConsoleEnabled(false);
         ResetSingletons();
+        const std::string dataDir = std::string(RR_TEST_BINARY_DIR) + "/test-data/scene-contract";
+        std::filesystem::remove_all(dataDir);
+        engine::Platform::SetDataDirectory(dataDir);
         engine_ = std::make_unique<engine::Engine>();
         content::RegisterScenes(*engine_);
     }
     ~SceneContractTest() override {
         engine_.reset();
+        engine::Platform::SetDataDirectory("");
         ResetSingletons();
     }
     static void ResetSingletons() {
         rampion::SceneController::ResetForTests();
         rampion::GameController::ResetForTests();
+        rampion::StorageManager::ResetForTests();
+        rampion::StorageController::ResetForTests();
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine_->Frame();
+    }
+    // The save file is read on a worker thread: give it real time, but never wait forever.
+    bool FramesUntil(const std::function<bool()>& done) {
+        for (int i = 0; i < 10000 && !done(); ++i) {
+            engine_->Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
     }
     void ExpectNoFailedLookups(const engine::LogCapture& capture, const std::string& where) {
         for (const auto& entry : capture.Entries()) {
@@ -43,10 +64,14 @@ protected:
 TEST_F(SceneContractTest, BootMenuAndEveryLevelLoadAndRunCleanly) {
     engine::LogCapture capture;
     engine_->LoadScene(content::kBootScene);
+    ASSERT_TRUE(FramesUntil([] {
+        auto* manager = rampion::StorageManager::Instance();
+        return manager && manager->FirstRestoreDone();
+    }));
     Frames(30);
     ASSERT_NE(engine_->activeScene(), nullptr);
     EXPECT_EQ(engine_->activeScene()->name(), content::kMenuScene);
-    for (const char* survivor : {"Game Controller", "Scene Controller", "Server Communication", "Server Simulator"})
+    for (const char* survivor : {"Game Controller", "Scene Controller", "Storage", "Server Communication", "Server Simulator"})
         EXPECT_NE(engine::Find(survivor), nullptr) << survivor;
     ExpectNoFailedLookups(capture, content::kMenuScene);
 

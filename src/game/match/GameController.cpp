@@ -96,7 +96,12 @@ GameController::GameController() { dontDestroyOnLoad = true; }
 // The live records of the storage holder. Until the holder is a scene singleton of its own, one
 // holder for the whole run serves.
 GameController::GameDataSource GameController::DefaultGameDataSource() {
-    return []() -> rampion::GameData& { static StorageController holder; return holder.GameData(); };
+    return []() -> rampion::GameData& {
+        if (StorageController* holder = StorageController::Instance()) return holder->GameData();
+        // Only while the game shuts down, after the holder is gone: nothing of this is saved.
+        static rampion::GameData detached;
+        return detached;
+    };
 }
 
 rampion::GameData& GameController::PlayerData() const { return gameDataSource_(); }
