@@ -104,45 +104,38 @@ void RoutineScheduler::StopAll(const Component* owner) {
     if (depth_ == 0) Compact();
 }
 
-void RoutineScheduler::RunDue(const TimeState& time) {
+template <typename IsDue>
+void RoutineScheduler::ResumeWhere(IsDue isDue) {
+    // Only the routines that exist now: one started by a resumed routine waits for the next pass.
     const size_t count = entries_.size();
     ++depth_;
     for (size_t i = 0; i < count && i < entries_.size(); ++i) {
         Entry& entry = *entries_[i];
         if (entry.finished || entry.stopped || !entry.handle) continue;
-        const WaitState& wait = entry.handle.promise().wait;
-        bool due = false;
-        switch (wait.kind) {
-            case WaitKind::Seconds:
-                due = time.frameCount > wait.setInFrame && time.time >= wait.until;
-                break;
-            case WaitKind::RealtimeSeconds:
-                due = time.frameCount > wait.setInFrame && time.unscaledTime >= wait.until;
-                break;
-            case WaitKind::NextFrame: due = time.frameCount > wait.setInFrame; break;
-            case WaitKind::Until: due = time.frameCount > wait.setInFrame && wait.condition && wait.condition(); break;
-            default: break;
-        }
-        if (due) Resume(entry);
+        if (isDue(entry.handle.promise().wait)) Resume(entry);
     }
     --depth_;
     if (depth_ == 0) Compact();
 }
 
+void RoutineScheduler::RunDue(const TimeState& time) {
+    ResumeWhere([&time](const WaitState& wait) {
+        const bool laterFrame = time.frameCount > wait.setInFrame;
+        switch (wait.kind) {
+            case WaitKind::Seconds: return laterFrame && time.time >= wait.until;
+            case WaitKind::RealtimeSeconds: return laterFrame && time.unscaledTime >= wait.until;
+            case WaitKind::NextFrame: return laterFrame;
+            case WaitKind::Until: return laterFrame && wait.condition && wait.condition();
+            default: return false;
+        }
+    });
+}
+
 void RoutineScheduler::RunEndOfFrame(const TimeState& time) {
-    const size_t count = entries_.size();
-    ++depth_;
-    for (size_t i = 0; i < count && i < entries_.size(); ++i) {
-        Entry& entry = *entries_[i];
-        if (entry.finished || entry.stopped || !entry.handle) continue;
-        const WaitState& wait = entry.handle.promise().wait;
+    ResumeWhere([&time](const WaitState& wait) {
         // A wait begun during this frame's end-of-frame step belongs to the next frame's end.
-        if (wait.kind == WaitKind::EndOfFrame &&
-            !(wait.setAtEndOfFrame && wait.setInFrame == time.frameCount))
-            Resume(entry);
-    }
-    --depth_;
-    if (depth_ == 0) Compact();
+        return wait.kind == WaitKind::EndOfFrame && !(wait.setAtEndOfFrame && wait.setInFrame == time.frameCount);
+    });
 }
 
 bool RoutineScheduler::IsRunning(uint64_t id) const {

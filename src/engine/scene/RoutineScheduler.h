@@ -47,6 +47,9 @@ private:
     void Resume(Entry& entry);
     void Finish(Entry& entry);
     void Compact();
+    // Resumes, in order, every live routine whose wait `isDue` accepts.
+    template <typename IsDue>
+    void ResumeWhere(IsDue isDue);
 
     std::vector<std::unique_ptr<Entry>> entries_;
     uint64_t nextId_ = 1;

@@ -1,5 +1,7 @@
 #include "game/match/GameController.h"
 
+#include "game/foundation/WrapArithmetic.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -39,15 +41,9 @@ constexpr size_t kFallbackKeyLength = 128;
 constexpr int32_t kTutorialRaces = 3;
 
 // The points arithmetic is 32-bit with wrap-around, as on every other client of the game.
-int32_t WrapAdd(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-int32_t WrapSub(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
-int32_t WrapMul(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
+using wrap::Add;
+using wrap::Mul;
+using wrap::Sub;
 
 // Strict Base64: whole groups of four, at most two '=' at the end. None for anything else.
 std::optional<std::vector<uint8_t>> DecodeBase64(const std::string& text) {
@@ -407,11 +403,11 @@ void GameController::OnPlayerReachedFinish(const PlayerReachedFinishEvent&) {
     // The full reference time when the race took no longer than it, falling linearly to nothing
     // at twice the reference time.
     const int32_t reference = totalSeconds_;
-    const int32_t twiceReference = WrapMul(2, reference);
+    const int32_t twiceReference = Mul(2, reference);
     const int32_t timeBonusSeconds =
-        WrapSub(twiceReference, std::min(std::max(seconds_, reference), twiceReference));
+        Sub(twiceReference, std::min(std::max(seconds_, reference), twiceReference));
     const int32_t newPoints =
-        WrapAdd(WrapAdd(oldPoints, WrapMul(pointsPerCoin, coins_)), WrapMul(pointsPerSecond, timeBonusSeconds));
+        Add(Add(oldPoints, Mul(pointsPerCoin, coins_)), Mul(pointsPerSecond, timeBonusSeconds));
 
     int32_t place = 0;
     for (size_t i = 0; i < finishedPlayers_.size(); ++i) {
@@ -427,14 +423,14 @@ void GameController::OnPlayerReachedFinish(const PlayerReachedFinishEvent&) {
     if (!tutorial) {
         if (diamondPerPoints > 0) {
             data.PointCount = newPoints % diamondPerPoints;
-            data.DiamondCount = WrapAdd(data.DiamondCount, WrapAdd(placeDiamonds, newPoints / diamondPerPoints));
+            data.DiamondCount = Add(data.DiamondCount, Add(placeDiamonds, newPoints / diamondPerPoints));
         } else {
             // A scene without a conversion rate converts nothing.
             data.PointCount = newPoints;
-            data.DiamondCount = WrapAdd(data.DiamondCount, placeDiamonds);
+            data.DiamondCount = Add(data.DiamondCount, placeDiamonds);
         }
     }
-    data.LevelFinishedCount = WrapAdd(data.LevelFinishedCount, 1);
+    data.LevelFinishedCount = Add(data.LevelFinishedCount, 1);
     // Read before publishing: the listeners of the save may hand the holder new records.
     const int32_t runs = data.LevelFinishedCount;
     const int32_t diamonds = data.DiamondCount;

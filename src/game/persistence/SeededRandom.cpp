@@ -1,24 +1,16 @@
 #include "game/persistence/SeededRandom.h"
 
+#include "game/foundation/WrapArithmetic.h"
+
 namespace rampion {
 namespace {
 
 using namespace seeded_random_constants;
 
-// Wrap-around arithmetic done in unsigned so that overflow is defined.
-int32_t WrapAdd(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-int32_t WrapSub(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
-int32_t WrapMul(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
-// |INT32_MIN| stays INT32_MIN, as a 32-bit machine computes it.
-int32_t WrapAbs(int32_t x) {
-    return x < 0 ? static_cast<int32_t>(0u - static_cast<uint32_t>(x)) : x;
-}
+using wrap::Abs;
+using wrap::Add;
+using wrap::Mul;
+using wrap::Sub;
 // Remainder truncating towards zero; x % -1 would trap for INT32_MIN, and its value is 0.
 int32_t Rem(int32_t x, int32_t m) {
     if (m == -1) return 0;
@@ -31,7 +23,7 @@ constexpr int32_t kR = 2836;
 
 }  // namespace
 
-Random1::Random1(int32_t s1, int32_t s2) : seed1(WrapAdd(Rem(s1, 2147483646), 1)), seed2(s2) {}
+Random1::Random1(int32_t s1, int32_t s2) : seed1(Add(Rem(s1, 2147483646), 1)), seed2(s2) {}
 
 Random1::~Random1() {
     seed1 = 0;
@@ -40,25 +32,25 @@ Random1::~Random1() {
 
 int32_t Random1::Next() {
     // Schrage's method keeps 16807 * seed1 mod (2^31 - 1) inside 32 bits.
-    seed1 = WrapSub(WrapMul(16807, seed1 % kQ), WrapMul(kR, seed1 / kQ));
-    if (seed1 <= 0) seed1 = WrapAdd(seed1, kModulus);
-    seed2 = WrapAdd(WrapMul(seed2, static_cast<int32_t>(kMixingMultiplier)),
+    seed1 = Sub(Mul(16807, seed1 % kQ), Mul(kR, seed1 / kQ));
+    if (seed1 <= 0) seed1 = Add(seed1, kModulus);
+    seed2 = Add(Mul(seed2, static_cast<int32_t>(kMixingMultiplier)),
                     static_cast<int32_t>(kRandom1Addend));
     return seed1 ^ seed2;
 }
 
 int32_t Random1::Next(int32_t maxValue) {
     if (maxValue == 0) return 0;
-    return WrapAbs(Rem(Next(), maxValue));
+    return Abs(Rem(Next(), maxValue));
 }
 
 int32_t Random1::Range(int32_t rangeFrom, int32_t rangeTo) {
     if (rangeFrom == rangeTo) return 0;
-    return WrapAdd(rangeFrom, Rem(WrapAbs(Next()), WrapSub(rangeTo, rangeFrom)));
+    return Add(rangeFrom, Rem(Abs(Next()), Sub(rangeTo, rangeFrom)));
 }
 
 float Random1::Range(float rangeFrom, float rangeTo) {
-    const float u = static_cast<float>(WrapAbs(Next())) * (1.0f / 2147483648.0f);
+    const float u = static_cast<float>(Abs(Next())) * (1.0f / 2147483648.0f);
     return rangeFrom + (rangeTo - rangeFrom) * u;
 }
 
@@ -66,7 +58,7 @@ Random2::Random2(int32_t s) : seed(s == 0 ? kZeroReplacement : s) {}
 Random2::~Random2() { seed = 0; }
 
 int32_t Random2::Next() {
-    seed = WrapAdd(WrapMul(seed, static_cast<int32_t>(kMixingMultiplier)),
+    seed = Add(Mul(seed, static_cast<int32_t>(kMixingMultiplier)),
                    static_cast<int32_t>(kRandom2Addend));
     return seed;
 }
