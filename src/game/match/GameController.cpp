@@ -114,16 +114,14 @@ void GameController::OnSingletonAwake() {
     // The two server objects keep the activation the scene gave them until the first request.
     multiPlayer_ = true;
     serverSimulator_ = SceneObjectUtils::Find(kServerSimulator);
-    serverSimulatorId_ = serverSimulator_ ? serverSimulator_->instanceId() : 0;
     serverCommunication_ = SceneObjectUtils::Find(kServerCommunication);
-    serverCommunicationId_ = serverCommunication_ ? serverCommunication_->instanceId() : 0;
     WireHandlers(true);
 }
 
 void GameController::OnSingletonDestroy() {
     WireHandlers(false);
-    serverSimulator_ = nullptr;
-    serverCommunication_ = nullptr;
+    serverSimulator_.Reset();
+    serverCommunication_.Reset();
 }
 
 template <auto Handler>
@@ -166,20 +164,15 @@ void GameController::Update() {
 
 // --- operations ---
 
-engine::GameObject* GameController::Alive(engine::GameObject* object, uint64_t instanceId) const {
+void GameController::Activate(const engine::WeakRef& object, bool active) const {
     // The objects may belong to a scene that has been unloaded since they were looked up.
-    engine::Engine* engine = engine::Engine::Current();
-    return object != nullptr && engine != nullptr && engine->IsAlive(instanceId) ? object : nullptr;
-}
-
-void GameController::Activate(engine::GameObject* object, uint64_t instanceId, bool active) const {
-    if (engine::GameObject* alive = Alive(object, instanceId)) alive->SetActive(active);
+    if (engine::GameObject* alive = object.Get()) alive->SetActive(active);
 }
 
 void GameController::SetMultiPlayer(bool multiPlayer) {
     multiPlayer_ = multiPlayer;
-    Activate(serverCommunication_, serverCommunicationId_, multiPlayer);
-    Activate(serverSimulator_, serverSimulatorId_, !multiPlayer);
+    Activate(serverCommunication_, multiPlayer);
+    Activate(serverSimulator_, !multiPlayer);
 }
 
 void GameController::SwitchToSinglePlayer() {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/scene/Routine.h"
+#include "engine/scene/WeakRef.h"
 #include "game/foundation/Events.h"
 #include "game/foundation/Singleton.h"
 #include "game/match/PlayerProperties.h"
@@ -141,8 +142,7 @@ private:
     rampion::GameData& PlayerData() const;
     std::chrono::system_clock::time_point Now() const;
     // The scene object, while it still exists.
-    engine::GameObject* Alive(engine::GameObject* object, uint64_t instanceId) const;
-    void Activate(engine::GameObject* object, uint64_t instanceId, bool active) const;
+    void Activate(const engine::WeakRef& object, bool active) const;
     void DeriveEncData(const std::string& secret);
     PlayerPropertiesList FinishedPlayersSnapshot() const;
     engine::Routine LoadLevelAfter(float seconds);
@@ -175,10 +175,8 @@ private:
     // The last match request, kept to hand it to the simulator as the very same object.
     std::shared_ptr<const SendMessageEvent> sendMessageEvent_;
     std::deque<ServerInfoEvent> serverInfos_;
-    engine::GameObject* serverSimulator_ = nullptr;
-    uint64_t serverSimulatorId_ = 0;
-    engine::GameObject* serverCommunication_ = nullptr;
-    uint64_t serverCommunicationId_ = 0;
+    engine::WeakRef serverSimulator_;
+    engine::WeakRef serverCommunication_;
 };
 
 }  // namespace rampion
