@@ -1,3 +1,10 @@
+# Every client of a match and every reader of a save file must compute the same float bits, so no
+# part of the program may fuse a multiply and an add into one rounding (g++ does so by default in
+# C++ wherever the target has fused multiply-add: always on ARM, on x86 with -mfma or -march=native).
+# Set for every target of the project, whatever the build type, sanitizers or CMAKE_CXX_FLAGS: it
+# comes after CMAKE_CXX_FLAGS on the command line, so it wins over a -ffp-contract given there.
+add_compile_options(-ffp-contract=off)
+
 add_library(rr_options INTERFACE)
 target_compile_options(rr_options INTERFACE -Wall -Wextra)
 if(RR_WERROR)

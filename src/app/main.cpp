@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0.0001f, 1.0f));
     app.add_option("--frames", frames, "Quit after this many frames")->check(CLI::NonNegativeNumber);
     app.add_option("--data-dir", dataDir, "Directory of the save file and the log");
-    app.add_option("--seed", seed, "Seed of the engine's random source");
+    app.add_option("--seed", seed, "Seed of the engine's random source (default: fresh from the system)");
     app.set_version_flag("--version", RR_VERSION);
     try {
         app.parse(argc, argv);

@@ -226,8 +226,6 @@ TEST_F(NotificationCenterTest, ChangingTheListBeingDeliveredFailsThePublish) {
         {"unsubscribe itself", [&](Hook& self) { NotificationCenter::Unsubscribe(self.Listener(), typeid(Ping)); }},
         {"unsubscribe a later listener",
          [&](Hook&) { NotificationCenter::Unsubscribe(bystander.Listener(), typeid(Ping)); }},
-        {"unsubscribe a listener that is not there",
-         [&](Hook&) { NotificationCenter::Unsubscribe(absent.Listener(), typeid(Ping)); }},
         {"change from a nested delivery of another class",
          [&](Hook&) { NotificationCenter::Publish(Pong()); }},
         {"change and swallow the error",
@@ -272,6 +270,49 @@ TEST_F(NotificationCenterTest, ChangingTheListBeingDeliveredFailsThePublish) {
         NotificationCenter::Unsubscribe(bystander.Listener(), typeid(Ping));
         EXPECT_EQ(NotificationCenter::ListenerCount<Ping>(), 0u);
     }
+}
+
+TEST_F(NotificationCenterTest, UnsubscribingAnAbsentListenerDuringADeliveryDoesNothing) {
+    Recorder r("r", log);
+    Hook absent([&](const Notification&) {});
+    Hook elsewhere([&](const Notification&) {});  // subscribed, but to another class
+    Subscribe(elsewhere.Listener(), typeid(Pong));
+    struct Case {
+        const char* what;
+        NotificationListener removal;
+    };
+    const Case cases[] = {
+        {"never subscribed", absent.Listener()},
+        {"subscribed to another class only", elsewhere.Listener()},
+        {"same target, other method", NotificationListener::Of<&Recorder::OnSecond>(&r)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int depth = 0;
+        Hook remover([&](const Notification&) {
+            log.push_back("remover");
+            // Once in the outer delivery and once in a nested delivery of the same class.
+            NotificationCenter::Unsubscribe(c.removal, typeid(Ping));
+            if (depth++ == 0) NotificationCenter::Publish(Ping());
+        });
+        Subscribe(remover.Listener(), typeid(Ping));
+        Subscribe(NotificationListener::Of<&Recorder::OnFirst>(&r), typeid(Ping));
+        log.clear();
+
+        EXPECT_NO_THROW(NotificationCenter::Publish(Ping()));
+        EXPECT_EQ(log, (Log{"remover", "remover", "r.first", "r.first"}));
+        EXPECT_EQ(NotificationCenter::ListenerCount<Ping>(), 2u);
+        EXPECT_EQ(NotificationCenter::ListenerCount<Pong>(), 1u);
+
+        // Nothing was marked as changed: the next delivery runs as usual.
+        log.clear();
+        depth = 1;
+        EXPECT_NO_THROW(NotificationCenter::Publish(Ping()));
+        EXPECT_EQ(log, (Log{"remover", "r.first"}));
+        NotificationCenter::Unsubscribe(remover.Listener(), typeid(Ping));
+        NotificationCenter::Unsubscribe(NotificationListener::Of<&Recorder::OnFirst>(&r), typeid(Ping));
+    }
+    NotificationCenter::Unsubscribe(elsewhere.Listener(), typeid(Pong));
 }
 
 TEST_F(NotificationCenterTest, OtherClassesMayChangeDuringADelivery) {

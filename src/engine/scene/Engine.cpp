@@ -15,7 +15,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     if (g_current) throw std::logic_error("Only one engine may run at a time");
     g_current = this;
     survivors_ = std::make_unique<Scene>("DontDestroyOnLoad");
-    if (config_.seed) Random::InitState(*config_.seed);
+    if (config_.seed) Random::InitState(*config_.seed); else Random::InitFromEntropy();
     startClock_ = lastClock_ = std::chrono::steady_clock::now();
 }
 

@@ -37,7 +37,8 @@ struct EngineConfig {
     bool headless = true;
     // Seconds per frame; 0 lets the wall clock decide.
     float fixedDeltaTime = 1.0f / 60.0f;
-    // Seeds the engine's random source when set.
+    // Seeds the engine's random source when set; without it the source starts from the operating
+    // system's entropy, so that no two launches draw the same numbers.
     std::optional<uint32_t> seed;
     // Frames an asynchronous scene load takes before the scene is built.
     int sceneLoadFrames = 3;

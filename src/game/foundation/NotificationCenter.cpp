@@ -87,10 +87,12 @@ void NotificationCenter::Unsubscribe(const NotificationListener& receiver,
     const auto found = table.find(classifier);
     if (found == table.end()) return;
     ListenerList& list = found->second;
-    // Refused whether or not the receiver is in the list: the rule does not depend on the contents.
-    if (list.deliveringDepth > 0) RefuseChange(list, "unsubscribe from");
     const auto entry = std::find(list.entries.begin(), list.entries.end(), receiver);
-    if (entry != list.entries.end()) list.entries.erase(entry);
+    // A listener that is not in the list leaves it untouched, so even a delivery in progress is
+    // safe: nothing to do, nothing to refuse.
+    if (entry == list.entries.end()) return;
+    if (list.deliveringDepth > 0) RefuseChange(list, "unsubscribe from");
+    list.entries.erase(entry);
 }
 
 std::size_t NotificationCenter::ListenerCount(std::type_index classifier) {

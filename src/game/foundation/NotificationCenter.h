@@ -24,7 +24,8 @@
 // - Subscribing to or unsubscribing from a class while a message of that same class is being delivered
 //   would invalidate the walk. The call throws ListenerListModifiedError and leaves the list alone; the
 //   delivery stops and the publisher receives a ListenerListModifiedError even if the listener caught
-//   the first one. Subscriptions of other classes may change during a delivery, and a listener may
+//   the first one. Unsubscribing a listener that is not in the list changes nothing and is allowed
+//   at any time. Subscriptions of other classes may change during a delivery, and a listener may
 //   publish any message, its own class included (delivered depth first).
 // - Subscribing a typed handler for a class other than its own throws std::invalid_argument.
 #include <array>
@@ -55,7 +56,8 @@ public:
     // Appends `receiver` to the list of `classifier` (creating the list on first use). Duplicates are
     // kept: a listener subscribed twice is called twice per message.
     static void Subscribe(const NotificationListener& receiver, std::type_index classifier);
-    // Removes the first entry equal to `receiver` from the list of `classifier`, if there is one.
+    // Removes the first entry equal to `receiver` from the list of `classifier`, if there is one;
+    // does nothing otherwise, also while that class is being delivered.
     static void Unsubscribe(const NotificationListener& receiver, std::type_index classifier);
     // Calls every listener of the exact class of `message`, in subscription order. Allocates nothing.
     // (Inline below: it runs many times per frame, and the call would cost as much as the lookup.)

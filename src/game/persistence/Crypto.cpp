@@ -11,17 +11,12 @@
 #include <openssl/err.h>
 #include <openssl/evp.h>
 
+#include "game/foundation/WrapArithmetic.h"
 #include "game/persistence/SaveErrors.h"
 
 namespace rampion {
 namespace {
 
-int32_t WrapAdd(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-int32_t WrapSub(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
 uint8_t LowByte(int32_t value) { return static_cast<uint8_t>(static_cast<uint32_t>(value)); }
 
 // Wipes and frees a byte vector that held key material or plaintext.
@@ -113,18 +108,18 @@ void Crypto::SetKeys() {
     for (auto& byte : iv) {
         const int32_t a = rand1.Next();
         const int32_t b = rand2.Next();
-        byte = static_cast<uint8_t>(LowByte(WrapAdd(a, b)) + settings_.ivAddend);
+        byte = static_cast<uint8_t>(LowByte(wrap::Add(a, b)) + settings_.ivAddend);
     }
 }
 
 void Crypto::SeedFirstGenerator() {
-    rand1 = Random1(WrapSub(seed1, settings_.seedOffsetA), WrapAdd(seed1, settings_.seedOffsetB));
+    rand1 = Random1(wrap::Sub(seed1, settings_.seedOffsetA), wrap::Add(seed1, settings_.seedOffsetB));
 }
 
 uint8_t Crypto::MakeBodyMask() {
     const int32_t a = rand1.Next();
     const int32_t b = rand2.Next();
-    rand3 = Random3(WrapSub(a, b));
+    rand3 = Random3(wrap::Sub(a, b));
     // Random3 doubles its seed, so the mask's lowest bit is always 0.
     return LowByte(rand3.Next());
 }

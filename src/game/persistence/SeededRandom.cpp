@@ -1,6 +1,16 @@
 #include "game/persistence/SeededRandom.h"
 
+#include <cfloat>
+
 #include "game/foundation/WrapArithmetic.h"
+
+// The float Range is part of the contract between parties, so its arithmetic must be plain single
+// precision with one rounding per operation. Wider intermediates (x87) or fast-math reordering would
+// change the bits; fused multiply-add is switched off for the whole build.
+static_assert(FLT_EVAL_METHOD == 0, "float expressions must be evaluated in single precision");
+#if defined(__FAST_MATH__)
+#error "the seeded generators need IEEE float arithmetic; do not build them with -ffast-math"
+#endif
 
 namespace rampion {
 namespace {
@@ -50,8 +60,11 @@ int32_t Random1::Range(int32_t rangeFrom, int32_t rangeTo) {
 }
 
 float Random1::Range(float rangeFrom, float rangeTo) {
-    const float u = static_cast<float>(Abs(Next())) * (1.0f / 2147483648.0f);
-    return rangeFrom + (rangeTo - rangeFrom) * u;
+    // Each step rounds to float on its own: the conversion, the scaling by 2^-31 (exact), the
+    // width, the product and the sum.
+    const float u = static_cast<float>(Abs(Next())) * 0x1p-31f;
+    const float width = rangeTo - rangeFrom;
+    return rangeFrom + width * u;
 }
 
 Random2::Random2(int32_t s) : seed(s == 0 ? kZeroReplacement : s) {}
