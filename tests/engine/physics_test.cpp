@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -270,6 +271,25 @@ TEST_F(PhysicsTest, ContactsOfOneStepArriveInTheOrderTheCollidersWereEnabled) {
     for (auto* coin : coins) coin->transform().localPosition.y = 0.0f;
     Frames(1);
     EXPECT_EQ(log->events, (std::vector<std::string>{"enter Coin 0", "enter Coin 1", "enter Coin 2", "enter Coin 3"}));
+}
+
+TEST_F(PhysicsTest, AColliderWithoutAFiniteShapeIsReportedOnceAndTouchesNothing) {
+    engine::LogCapture capture;
+    auto* runner = engine::GameObject::Create("Runner");
+    runner->AddComponent<engine::CapsuleCollider>()->isTrigger = true;
+    auto* log = runner->AddComponent<ContactLog>();
+    // Bad scene data: an infinite scale, a NaN position.
+    auto* huge = MakeBox("Huge", {0, 0, 0}, {1, 1, 1}, true);
+    huge->transform().localScale = {1.0f, std::numeric_limits<float>::infinity(), 1.0f};
+    auto* lost = MakeSphere("Lost", {0, std::nanf(""), 0}, 0.5f, true);
+    MakeSphere("Coin", {0, 1, 0}, 0.5f, true)->SetTag("Collectible");
+    Frames(3);
+    EXPECT_EQ(log->events, (std::vector<std::string>{"enter Collectible"}));
+    EXPECT_EQ(capture.CountContaining("Collider on Huge has no finite shape"), 1u);
+    EXPECT_EQ(capture.CountContaining("Collider on Lost has no finite shape"), 1u);
+    lost->transform().localPosition.y = 1.0f;  // mended: it takes part again
+    Frames(1);
+    EXPECT_EQ(log->events, (std::vector<std::string>{"enter Collectible", "enter Untagged"}));
 }
 
 TEST_F(PhysicsTest, OverlapBoxTestsTheRealShapes) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -111,8 +112,11 @@ std::vector<PhysicsWorld::Candidate> PhysicsWorld::Gather() {
 void PhysicsWorld::Contacts() {
     const std::vector<Candidate> candidates = Gather();
 
-    std::set<PairIds> now;
+    std::vector<PairIds> now;
     std::vector<PairIds> passed;  // crossed each other between the two steps
+    auto wasTouching = [this](const PairIds& key) {
+        return std::binary_search(touching_.begin(), touching_.end(), key);
+    };
     for (size_t i = 0; i < candidates.size(); ++i) {
         const Candidate& a = candidates[i];
         for (size_t j = i + 1; j < candidates.size(); ++j) {
@@ -124,30 +128,30 @@ void PhysicsWorld::Contacts() {
             if (!a.reach.Intersects(b.reach)) continue;
             const PairIds key = std::minmax(a.id, b.id);
             if (Overlap(a.shape, b.shape)) {
-                now.insert(key);
+                now.push_back(key);
                 continue;
             }
             // Where `a` stood against `b` at the last step is `a` moved back by their relative motion.
             const float relative = a.moved - b.moved;
-            if (relative != 0.0f && !touching_.count(key) && OverlapAlongZ(a.shape, b.shape, -relative, 0.0f))
+            if (relative != 0.0f && !wasTouching(key) && OverlapAlongZ(a.shape, b.shape, -relative, 0.0f))
                 passed.push_back(key);
         }
     }
-
-    std::vector<std::pair<PairIds, bool>> events;  // (pair, enter)
-    for (const PairIds& key : now)
-        if (!touching_.count(key)) events.emplace_back(key, true);
+    std::sort(now.begin(), now.end());
     std::sort(passed.begin(), passed.end());
-    std::vector<std::pair<PairIds, bool>> exits;
-    for (const PairIds& key : passed) {
-        events.emplace_back(key, true);
-        exits.emplace_back(key, false);
-    }
-    for (const PairIds& key : touching_)
-        if (!now.count(key)) exits.emplace_back(key, false);
-    std::stable_sort(events.begin(), events.end());
-    std::stable_sort(exits.begin(), exits.end());
-    events.insert(events.end(), exits.begin(), exits.end());
+
+    // Enters first (new pairs and passages together, in pair order), then exits likewise.
+    std::vector<PairIds> enters;
+    std::set_difference(now.begin(), now.end(), touching_.begin(), touching_.end(), std::back_inserter(enters));
+    std::vector<PairIds> exits;
+    std::set_difference(touching_.begin(), touching_.end(), now.begin(), now.end(), std::back_inserter(exits));
+    std::vector<std::pair<PairIds, bool>> events;  // (pair, enter)
+    std::vector<PairIds> merged;
+    std::merge(enters.begin(), enters.end(), passed.begin(), passed.end(), std::back_inserter(merged));
+    for (const PairIds& key : merged) events.emplace_back(key, true);
+    merged.clear();
+    std::merge(exits.begin(), exits.end(), passed.begin(), passed.end(), std::back_inserter(merged));
+    for (const PairIds& key : merged) events.emplace_back(key, false);
 
     touching_ = std::move(now);
     Deliver(events);

@@ -1,7 +1,6 @@
 #pragma once
 // Queries against the colliders of the running engine, and the contact step of the frame.
 #include <cstdint>
-#include <set>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -76,8 +75,8 @@ private:
     std::vector<Collider*> colliders_;
     std::unordered_map<uint64_t, Collider*> byId_;
     uint64_t nextId_ = 1;
-    // The pairs touching at the last contact step, in order.
-    std::set<PairIds> touching_;
+    // The pairs touching at the last contact step, sorted.
+    std::vector<PairIds> touching_;
     // Where each collider's shape stood along z at the last contact step.
     std::unordered_map<uint64_t, float> lastZ_;
     // Colliders whose shape could not be computed, reported once each.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace engine {
@@ -174,12 +175,53 @@ bool BoxesTouchAlongZ(const WorldShape& first, const WorldShape& second, float l
     return true;
 }
 
+// Whether the shape, wherever it stands in the slide, stays outside the box: the corners of its
+// core at both ends of the slide, grown by its radius, seen in the box's own space, all lie
+// beyond one of the box's faces. A cheap answer for the common case of a runner passing over
+// the ground or beside an obstacle.
+bool SlideMissesBox(const WorldShape& moving, const WorldShape& box, float lo, float hi) {
+    glm::vec3 min(std::numeric_limits<float>::max());
+    glm::vec3 max(std::numeric_limits<float>::lowest());
+    auto include = [&](const glm::vec3& world) {
+        for (const float z : {lo, hi}) {
+            const glm::vec3 p = ToBoxSpace(box, world + glm::vec3(0.0f, 0.0f, z));
+            min = glm::min(min, p);
+            max = glm::max(max, p);
+        }
+    };
+    if (moving.kind == WorldShape::Kind::Box) {
+        for (int corner = 0; corner < 8; ++corner) {
+            glm::vec3 p = moving.center;
+            for (int i = 0; i < 3; ++i) p += moving.axes[i] * (corner & (1 << i) ? moving.half[i] : -moving.half[i]);
+            include(p);
+        }
+    } else {
+        include(moving.a);
+        include(moving.b);
+    }
+    const glm::vec3 grow(moving.radius + kContactSlop);
+    min -= grow;
+    max += grow;
+    for (int i = 0; i < 3; ++i)
+        if (max[i] < -box.half[i] || min[i] > box.half[i]) return true;
+    return false;
+}
+
 // The separation of two convex shapes is a convex function of the slide offset, and it changes
 // by at most one metre per metre of slide: golden-section search finds its least value.
 bool TouchAlongZ(const WorldShape& moving, const WorldShape& still, float lo, float hi) {
+    if (still.kind == WorldShape::Kind::Box && SlideMissesBox(moving, still, lo, hi)) return false;
+    if (moving.kind == WorldShape::Kind::Box && SlideMissesBox(still, moving, -hi, -lo)) return false;
     const float atLo = SeparationAt(moving, still, lo);
     if (atLo <= kContactSlop) return true;
     if (lo == hi) return false;
+    // A sliding sphere sweeps a capsule, exactly.
+    if (moving.kind == WorldShape::Kind::Sphere) {
+        const WorldShape swept =
+            WorldShape::Capsule(moving.a + glm::vec3(0.0f, 0.0f, lo), moving.a + glm::vec3(0.0f, 0.0f, hi), moving.radius);
+        return Separation(swept, still) <= kContactSlop;
+    }
+    if (still.kind == WorldShape::Kind::Sphere) return TouchAlongZ(still, moving, -hi, -lo);
     const float atHi = SeparationAt(moving, still, hi);
     if (atHi <= kContactSlop) return true;
     const float length = hi - lo;
