@@ -5,15 +5,15 @@
 // to touch and at least one of them is a trigger, the components of each collider's object, and
 // of the root of the body it belongs to (see Rigidbody.h), get OnTriggerEnter with the other
 // collider (and OnTriggerExit when they part). Contacts test the real shapes (Shapes.h): oriented
-// boxes, spheres and capsules, swept along z so that fast track pieces are not skipped. Ray casts
-// test boxes exactly in their own (rotated) space.
+// boxes, spheres and capsules, swept along z so that fast track pieces are not skipped; layers
+// that the world's layer collision matrix keeps apart never touch. Ray casts test boxes exactly
+// in their own (rotated) space and go by their own layer mask.
 #include <cstdint>
 #include <optional>
 
 #include <glm/glm.hpp>
 
 #include "engine/physics/Shapes.h"
-
 #include "engine/scene/Component.h"
 
 namespace engine {
