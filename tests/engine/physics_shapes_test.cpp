@@ -1,7 +1,9 @@
 // The exact shape tests behind trigger contacts, without an engine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -104,6 +106,110 @@ TEST(PhysicsShapes, ASlideAlongZFindsShapesThatCrossBetweenItsEnds) {
         // Sliding the other one the opposite way is the same motion.
         EXPECT_EQ(engine::OverlapAlongZ(c.still, c.moving, -c.from, -c.to), c.touch) << c.what << " (other way)";
     }
+}
+
+// A small seeded source, the same on every platform.
+class Draws {
+public:
+    explicit Draws(uint32_t seed) : state_(seed) {}
+    float Uniform(float from, float to) {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 17;
+        state_ ^= state_ << 5;
+        return from + (to - from) * static_cast<float>(state_ >> 8) / static_cast<float>(1u << 24);
+    }
+    glm::vec3 Point(float reach) { return {Uniform(-reach, reach), Uniform(-reach, reach), Uniform(-reach, reach)}; }
+    WorldShape Shape() {
+        const float kind = Uniform(0, 3);
+        const glm::vec3 center = Point(2.0f);
+        if (kind < 1) {
+            const glm::quat turn = glm::normalize(glm::quat(Uniform(-1, 1), Uniform(-1, 1), Uniform(-1, 1), Uniform(-1, 1)));
+            return Box(center, {Uniform(0.05f, 2), Uniform(0.05f, 2), Uniform(0.05f, 2)}, turn);
+        }
+        if (kind < 2) return WorldShape::Sphere(center, Uniform(0.05f, 1));
+        const glm::vec3 half = Point(1.0f);
+        return WorldShape::Capsule(center - half, center + half, Uniform(0.05f, 1));
+    }
+
+private:
+    uint32_t state_;
+};
+
+WorldShape Grown(WorldShape shape, float by) {
+    if (shape.kind == WorldShape::Kind::Box)
+        shape.half += glm::vec3(by);  // holds every point within `by` of the box
+    else
+        shape.radius += by;
+    return shape;
+}
+
+// The slide agrees with fine steps along it: a step that touches means the slide touches, and a
+// slide that touches has a step that touches once the shape is grown by half a step.
+TEST(PhysicsShapes, ASlideAgreesWithFineStepsAlongIt) {
+    Draws draws(20240611u);
+    constexpr int kSteps = 200;
+    int touching = 0;
+    for (int pair = 0; pair < 300; ++pair) {
+        const WorldShape moving = draws.Shape();
+        const WorldShape still = draws.Shape();
+        const float from = draws.Uniform(-6, 6);
+        const float to = draws.Uniform(-6, 6);
+        const float step = std::fabs(to - from) / kSteps;
+        bool stepTouches = false;
+        bool grownStepTouches = false;
+        for (int k = 0; k <= kSteps; ++k) {
+            const float z = from + (to - from) * static_cast<float>(k) / kSteps;
+            const WorldShape placed = moving.Translated({0, 0, z});
+            stepTouches = stepTouches || engine::Overlap(placed, still);
+            grownStepTouches = grownStepTouches || engine::Overlap(Grown(placed, step * 0.5f + 1e-4f), still);
+        }
+        const bool slideTouches = engine::OverlapAlongZ(moving, still, from, to);
+        if (stepTouches) {
+            EXPECT_TRUE(slideTouches) << "pair " << pair;
+        }
+        if (slideTouches) {
+            EXPECT_TRUE(grownStepTouches) << "pair " << pair;
+        }
+        touching += slideTouches ? 1 : 0;
+    }
+    // The draws give both answers often enough to mean something.
+    EXPECT_GT(touching, 50);
+    EXPECT_LT(touching, 250);
+}
+
+// Points inside both shapes prove they touch; no pair with such a point may be called apart.
+TEST(PhysicsShapes, ShapesThatShareAPointAlwaysTouch) {
+    auto inside = [](const WorldShape& s, const glm::vec3& p) {
+        if (s.kind == WorldShape::Kind::Box) {
+            const glm::vec3 d = p - s.center;
+            for (int i = 0; i < 3; ++i)
+                if (std::fabs(glm::dot(d, s.axes[i])) > s.half[i]) return false;
+            return true;
+        }
+        const glm::vec3 ab = s.b - s.a;
+        const float t = glm::dot(ab, ab) > 0 ? std::clamp(glm::dot(p - s.a, ab) / glm::dot(ab, ab), 0.0f, 1.0f) : 0.0f;
+        return glm::length(p - (s.a + ab * t)) <= s.radius;
+    };
+    Draws draws(7u);
+    int shared = 0;
+    for (int pair = 0; pair < 400; ++pair) {
+        const WorldShape first = draws.Shape();
+        const WorldShape second = draws.Shape();
+        // Samples where both bounding boxes overlap.
+        const engine::Bounds a = first.bounds(), b = second.bounds();
+        const glm::vec3 lo = glm::max(a.min, b.min), hi = glm::min(a.max, b.max);
+        bool sharePoint = false;
+        for (int sample = 0; sample < 400 && !sharePoint && glm::all(glm::lessThanEqual(lo, hi)); ++sample) {
+            const glm::vec3 p{draws.Uniform(lo.x, hi.x), draws.Uniform(lo.y, hi.y), draws.Uniform(lo.z, hi.z)};
+            sharePoint = inside(first, p) && inside(second, p);
+        }
+        if (sharePoint) {
+            ++shared;
+            EXPECT_TRUE(engine::Overlap(first, second)) << "pair " << pair;
+            EXPECT_TRUE(engine::Overlap(second, first)) << "pair " << pair;
+        }
+    }
+    EXPECT_GT(shared, 40);
 }
 
 TEST(PhysicsShapes, BoundsOfTurnedBoxesAndCapsules) {
