@@ -27,7 +27,8 @@ engine::GameObject* MakeTile(int index, int coinsPerTile) {
     ground->AddComponent<engine::BoxCollider>()->size = {9, 0.2f, 30};
     for (int o = 0; o < 3; ++o) {
         auto* obstacle = engine::GameObject::Create("Obstacle", tile);
-        obstacle->transform().localPosition = {-3.0f + 3.0f * static_cast<float>(o), 1, 5.0f + 9.0f * static_cast<float>(o)};
+        const float lane = static_cast<float>(o);
+        obstacle->transform().localPosition = {-3.0f + 3.0f * lane, 1, 5.0f + 9.0f * lane};
         for (int b = 0; b < 2; ++b) {
             auto* box = obstacle->AddComponent<engine::BoxCollider>();
             box->size = {1.5f, 1, 0.2f};
@@ -99,7 +100,8 @@ void BM_ContactStep(benchmark::State& state) {
         total += seconds;
         for (auto* counter : counters) touches += counter->touches;
     }
-    state.counters["us_per_step"] = total * 1e6 / (static_cast<double>(frames) * static_cast<double>(state.iterations()));
+    const double steps = static_cast<double>(frames) * static_cast<double>(state.iterations());
+    state.counters["us_per_step"] = total * 1e6 / steps;
     state.counters["colliders"] = static_cast<double>(kTiles * (1 + 6 + coinsPerTile) + 8);
     state.counters["touches_per_run"] = static_cast<double>(touches) / static_cast<double>(state.iterations());
 }

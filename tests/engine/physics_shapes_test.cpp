@@ -123,7 +123,8 @@ public:
         const float kind = Uniform(0, 3);
         const glm::vec3 center = Point(2.0f);
         if (kind < 1) {
-            const glm::quat turn = glm::normalize(glm::quat(Uniform(-1, 1), Uniform(-1, 1), Uniform(-1, 1), Uniform(-1, 1)));
+            const glm::quat turn =
+                glm::normalize(glm::quat(Uniform(-1, 1), Uniform(-1, 1), Uniform(-1, 1), Uniform(-1, 1)));
             return Box(center, {Uniform(0.05f, 2), Uniform(0.05f, 2), Uniform(0.05f, 2)}, turn);
         }
         if (kind < 2) return WorldShape::Sphere(center, Uniform(0.05f, 1));

@@ -217,9 +217,9 @@ bool TouchAlongZ(const WorldShape& moving, const WorldShape& still, float lo, fl
     if (lo == hi) return false;
     // A sliding sphere sweeps a capsule, exactly.
     if (moving.kind == WorldShape::Kind::Sphere) {
-        const WorldShape swept =
-            WorldShape::Capsule(moving.a + glm::vec3(0.0f, 0.0f, lo), moving.a + glm::vec3(0.0f, 0.0f, hi), moving.radius);
-        return Separation(swept, still) <= kContactSlop;
+        const glm::vec3 start = moving.a + glm::vec3(0.0f, 0.0f, lo);
+        const glm::vec3 end = moving.a + glm::vec3(0.0f, 0.0f, hi);
+        return Separation(WorldShape::Capsule(start, end, moving.radius), still) <= kContactSlop;
     }
     if (still.kind == WorldShape::Kind::Sphere) return TouchAlongZ(still, moving, -hi, -lo);
     const float atHi = SeparationAt(moving, still, hi);
