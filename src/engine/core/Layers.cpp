@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "engine/core/Log.h"
+
 namespace engine {
 namespace {
 std::array<std::string, 32>& Names() {
@@ -43,6 +45,43 @@ int Layers::Define(std::string_view name) {
         }
     }
     return -1;
+}
+
+namespace {
+bool ValidLayer(int layer) { return layer >= 0 && layer < 32; }
+}  // namespace
+
+bool LayerCollisionMatrix::CanTouch(int first, int second) const {
+    if (!ValidLayer(first) || !ValidLayer(second)) return true;
+    return (rows_[first] & (1u << second)) != 0;
+}
+
+bool LayerCollisionMatrix::SetCanTouch(int first, int second, bool canTouch) {
+    if (!ValidLayer(first) || !ValidLayer(second)) {
+        log::Error("Layer collision " + std::to_string(first) + "/" + std::to_string(second) +
+                   ": layers are numbered 0 to 31");
+        return false;
+    }
+    auto set = [canTouch](uint32_t& row, int bit) {
+        if (canTouch)
+            row |= 1u << bit;
+        else
+            row &= ~(1u << bit);
+    };
+    set(rows_[first], second);
+    set(rows_[second], first);
+    return true;
+}
+
+bool LayerCollisionMatrix::SetCanTouch(std::string_view first, std::string_view second, bool canTouch) {
+    const int a = Layers::NameToLayer(first);
+    const int b = Layers::NameToLayer(second);
+    if (a < 0 || b < 0) {
+        log::Error("Layer collision " + std::string(first) + "/" + std::string(second) + ": " +
+                   std::string(a < 0 ? first : second) + " not found!");
+        return false;
+    }
+    return SetCanTouch(a, b, canTouch);
 }
 
 }  // namespace engine

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "engine/physics/Physics.h"
 #include "engine/scene/GameObject.h"
@@ -54,18 +53,22 @@ void Collider::OnDisable() {
 
 // --- box ---
 
-Bounds BoxCollider::bounds() const {
+WorldShape BoxCollider::worldShape() const {
+    // The matrix's columns are the box's edges in world space: their directions are its axes and
+    // their lengths scale its extents. (A parent scaled unevenly under a rotated child would shear
+    // the box; the box keeps the columns' directions then, which no track object needs more of.)
     const glm::mat4 m = gameObject()->transform().localToWorldMatrix();
-    Bounds b{glm::vec3(std::numeric_limits<float>::max()), glm::vec3(std::numeric_limits<float>::lowest())};
-    const glm::vec3 half = size * 0.5f;
-    for (int i = 0; i < 8; ++i) {
-        const glm::vec3 corner = center + glm::vec3(i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y,
-                                                    i & 4 ? half.z : -half.z);
-        const glm::vec3 world = glm::vec3(m * glm::vec4(corner, 1.0f));
-        b.min = glm::min(b.min, world);
-        b.max = glm::max(b.max, world);
+    glm::vec3 axes[3];
+    glm::vec3 half = glm::abs(size) * 0.5f;
+    for (int i = 0; i < 3; ++i) {
+        const glm::vec3 column(m[i]);
+        const float length = glm::length(column);
+        axes[i] = glm::vec3(0.0f);
+        axes[i][i] = 1.0f;
+        if (length > 1e-12f) axes[i] = column / length;
+        half[i] *= length;
     }
-    return b;
+    return WorldShape::Box(glm::vec3(m * glm::vec4(center, 1.0f)), axes, half);
 }
 
 std::optional<float> BoxCollider::Raycast(const Ray& ray, float maxDistance) const {
@@ -78,11 +81,9 @@ std::optional<float> BoxCollider::Raycast(const Ray& ray, float maxDistance) con
 
 // --- sphere ---
 
-Bounds SphereCollider::bounds() const {
+WorldShape SphereCollider::worldShape() const {
     const Transform& t = gameObject()->transform();
-    const glm::vec3 c = t.TransformPoint(center);
-    const float r = radius * MaxAbsComponent(t.lossyScale());
-    return {c - glm::vec3(r), c + glm::vec3(r)};
+    return WorldShape::Sphere(t.TransformPoint(center), radius * MaxAbsComponent(t.lossyScale()));
 }
 
 std::optional<float> SphereCollider::Raycast(const Ray& ray, float maxDistance) const {
@@ -115,9 +116,9 @@ Segment CapsuleSegment(const CapsuleCollider& capsule) {
 }
 }  // namespace
 
-Bounds CapsuleCollider::bounds() const {
+WorldShape CapsuleCollider::worldShape() const {
     const Segment s = CapsuleSegment(*this);
-    return {glm::min(s.a, s.b) - glm::vec3(s.radius), glm::max(s.a, s.b) + glm::vec3(s.radius)};
+    return WorldShape::Capsule(s.a, s.b, s.radius);
 }
 
 std::optional<float> CapsuleCollider::Raycast(const Ray& ray, float maxDistance) const {

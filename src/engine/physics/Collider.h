@@ -2,29 +2,21 @@
 // Lightweight physics: box, sphere and capsule colliders, trigger contacts and ray casts.
 //
 // A collider marked as a trigger reports contacts instead of blocking: when two colliders start
-// to overlap and at least one of them is a trigger, every component on both objects gets
-// OnTriggerEnter with the other collider (and OnTriggerExit when they part). Overlaps are tested
-// on world-space bounding boxes, which is exact for the axis-aligned boxes a runner track is made
-// of and a close fit otherwise. Ray casts test boxes exactly in their own (rotated) space.
+// to touch and at least one of them is a trigger, the components of each collider's object, and
+// of the root of the body it belongs to (see Rigidbody.h), get OnTriggerEnter with the other
+// collider (and OnTriggerExit when they part). Contacts test the real shapes (Shapes.h): oriented
+// boxes, spheres and capsules, swept along z so that fast track pieces are not skipped; layers
+// that the world's layer collision matrix keeps apart never touch. Ray casts test boxes exactly
+// in their own (rotated) space and go by their own layer mask.
 #include <cstdint>
 #include <optional>
 
 #include <glm/glm.hpp>
 
+#include "engine/physics/Shapes.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
-
-struct Bounds {
-    glm::vec3 min{0.0f};
-    glm::vec3 max{0.0f};
-    bool Intersects(const Bounds& other) const {
-        return min.x <= other.max.x && max.x >= other.min.x && min.y <= other.max.y && max.y >= other.min.y &&
-               min.z <= other.max.z && max.z >= other.min.z;
-    }
-    glm::vec3 center() const { return (min + max) * 0.5f; }
-    glm::vec3 size() const { return max - min; }
-};
 
 struct Ray {
     glm::vec3 origin{0.0f};
@@ -36,8 +28,10 @@ public:
     bool isTrigger = false;
     glm::vec3 center{0.0f};  // in the object's local space
 
+    // The collider's shape in world space, from its object's transform.
+    virtual WorldShape worldShape() const = 0;
     // World-space bounding box.
-    virtual Bounds bounds() const = 0;
+    Bounds bounds() const { return worldShape().bounds(); }
     // Distance along the normalized ray to the first hit, if any within maxDistance.
     virtual std::optional<float> Raycast(const Ray& normalizedRay, float maxDistance) const = 0;
 
@@ -63,14 +57,14 @@ private:
 class BoxCollider : public ComponentOf<BoxCollider, Collider> {
 public:
     glm::vec3 size{1.0f};
-    Bounds bounds() const override;
+    WorldShape worldShape() const override;
     std::optional<float> Raycast(const Ray& ray, float maxDistance) const override;
 };
 
 class SphereCollider : public ComponentOf<SphereCollider, Collider> {
 public:
     float radius = 0.5f;
-    Bounds bounds() const override;
+    WorldShape worldShape() const override;
     std::optional<float> Raycast(const Ray& ray, float maxDistance) const override;
 };
 
@@ -80,7 +74,7 @@ public:
     float radius = 0.5f;
     float height = 2.0f;
     int direction = 1;
-    Bounds bounds() const override;
+    WorldShape worldShape() const override;
     std::optional<float> Raycast(const Ray& ray, float maxDistance) const override;
 };
 

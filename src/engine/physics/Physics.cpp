@@ -1,107 +1,183 @@
 #include "engine/physics/Physics.h"
 
 #include <algorithm>
-#include <numeric>
-#include <unordered_map>
+#include <cmath>
+#include <iterator>
+#include <string>
 
+#include "engine/core/Log.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
 namespace {
-
-uint64_t PairKey(uint64_t a, uint64_t b) {
-    if (a > b) std::swap(a, b);
-    return (a << 32) | (b & 0xFFFFFFFFu);
-}
 
 bool OnLayer(const Collider& c, unsigned mask) {
     const int layer = c.gameObject()->layer();
     return layer >= 0 && layer < 32 && (mask & (1u << layer)) != 0;
 }
 
-void DeliverEnter(Collider& to, Collider& other) {
-    GameObject* object = to.gameObject();
+// Every awake component of the object hears of it, as trigger messages go in such engines.
+void DeliverTo(GameObject& object, Collider& other, bool enter) {
     Engine& engine = Engine::Get();
-    // Every awake component of the object hears of it, as trigger messages go in such engines.
-    for (size_t i = 0; i < object->components().size(); ++i) {
-        Component* c = object->components()[i].get();
-        if (c->awake() && !c->destroyed()) engine.SafeCall(*c, "OnTriggerEnter", [&] { c->OnTriggerEnter(other); });
-    }
-}
-
-void DeliverExit(Collider& to, Collider& other) {
-    GameObject* object = to.gameObject();
-    Engine& engine = Engine::Get();
-    for (size_t i = 0; i < object->components().size(); ++i) {
-        Component* c = object->components()[i].get();
-        if (c->awake() && !c->destroyed()) engine.SafeCall(*c, "OnTriggerExit", [&] { c->OnTriggerExit(other); });
+    for (size_t i = 0; i < object.components().size(); ++i) {
+        Component* c = object.components()[i].get();
+        if (!c->awake() || c->destroyed()) continue;
+        if (enter)
+            engine.SafeCall(*c, "OnTriggerEnter", [&] { c->OnTriggerEnter(other); });
+        else
+            engine.SafeCall(*c, "OnTriggerExit", [&] { c->OnTriggerExit(other); });
     }
 }
 
 }  // namespace
 
+struct PhysicsWorld::Candidate {
+    Collider* collider = nullptr;
+    uint64_t id = 0;
+    WorldShape shape;
+    Bounds reach;       // the shape's bounds, stretched back to where it stood at the last step
+    float moved = 0.0f;  // along z since the last step
+    const GameObject* body = nullptr;
+    int layer = 0;
+    bool trigger = false;
+};
+
 PhysicsWorld& PhysicsWorld::Of(Engine& engine) { return engine.Service<PhysicsWorld>(); }
 
 void PhysicsWorld::Add(Collider* collider) {
-    if (std::find(colliders_.begin(), colliders_.end(), collider) != colliders_.end()) return;
+    if (collider->colliderId_ != 0 && Holds(collider->colliderId_, collider)) return;
     if (collider->colliderId_ == 0) collider->colliderId_ = nextId_++;
     colliders_.push_back(collider);
+    byId_[collider->colliderId_] = collider;
 }
 
-void PhysicsWorld::Remove(Collider* collider) { std::erase(colliders_, collider); }
+void PhysicsWorld::Remove(Collider* collider) {
+    const uint64_t id = collider->colliderId_;
+    if (!Holds(id, collider)) return;
+    std::erase(colliders_, collider);
+    byId_.erase(id);
+    lastZ_.erase(id);
+    // Switched off or destroyed: its contacts end without a word, and enabling it again is a
+    // fresh start (a coin put back on a recycled tile is collected anew).
+    std::erase_if(touching_, [id](const PairIds& pair) { return pair.first == id || pair.second == id; });
+}
+
+bool PhysicsWorld::Holds(uint64_t id, const Collider* collider) const {
+    auto it = byId_.find(id);
+    return it != byId_.end() && it->second == collider;
+}
+
+std::vector<PhysicsWorld::Candidate> PhysicsWorld::Gather() {
+    std::vector<Candidate> candidates;
+    candidates.reserve(colliders_.size());
+    for (Collider* c : colliders_) {
+        Candidate k;
+        k.collider = c;
+        k.id = c->colliderId();
+        k.shape = c->worldShape();
+        if (!k.shape.finite()) {
+            if (reportedBroken_.insert(k.id).second)
+                log::Error("Collider on " + c->gameObject()->name() + " has no finite shape; it touches nothing");
+            lastZ_.erase(k.id);
+            continue;
+        }
+        const float z = k.shape.reference().z;
+        if (auto last = lastZ_.find(k.id); last != lastZ_.end()) {
+            const float moved = z - last->second;
+            if (std::fabs(moved) <= kMaxSweep) k.moved = moved;
+            last->second = z;
+        } else {
+            lastZ_.emplace(k.id, z);
+        }
+        k.reach = k.shape.bounds();
+        if (k.moved > 0.0f)
+            k.reach.min.z -= k.moved;
+        else
+            k.reach.max.z -= k.moved;
+        k.body = Rigidbody::BodyRootOf(*c->gameObject());
+        k.layer = c->gameObject()->layer();
+        k.trigger = c->isTrigger;
+        candidates.push_back(k);
+    }
+    // Along the track's long axis, ties broken by collider number: the order never depends on
+    // where things sit in memory.
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        if (a.reach.min.z != b.reach.min.z) return a.reach.min.z < b.reach.min.z;
+        return a.id < b.id;
+    });
+    return candidates;
+}
 
 void PhysicsWorld::Contacts() {
-    // Broad phase: sweep along z, the track's long axis.
-    const std::vector<Collider*> snapshot = colliders_;
-    std::vector<Bounds> bounds(snapshot.size());
-    for (size_t i = 0; i < snapshot.size(); ++i) bounds[i] = snapshot[i]->bounds();
-    std::vector<size_t> order(snapshot.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return bounds[a].min.z < bounds[b].min.z; });
+    const std::vector<Candidate> candidates = Gather();
 
-    std::unordered_map<uint64_t, Collider*> byId;
-    for (Collider* c : snapshot) byId[c->colliderId()] = c;
-
-    std::unordered_set<uint64_t> now;
-    std::vector<std::pair<uint64_t, uint64_t>> nowPairs;
-    std::vector<std::pair<Collider*, Collider*>> entered;
-    for (size_t oi = 0; oi < order.size(); ++oi) {
-        const size_t i = order[oi];
-        for (size_t oj = oi + 1; oj < order.size(); ++oj) {
-            const size_t j = order[oj];
-            if (bounds[j].min.z > bounds[i].max.z) break;
-            Collider* a = snapshot[i];
-            Collider* b = snapshot[j];
-            if (!a->isTrigger && !b->isTrigger) continue;
-            if (a->gameObject() == b->gameObject()) continue;
-            if (!bounds[i].Intersects(bounds[j])) continue;
-            const uint64_t key = PairKey(a->colliderId(), b->colliderId());
-            now.insert(key);
-            nowPairs.emplace_back(a->colliderId(), b->colliderId());
-            if (!touching_.count(key)) entered.emplace_back(a, b);
+    std::vector<PairIds> now;
+    std::vector<PairIds> passed;  // crossed each other between the two steps
+    auto wasTouching = [this](const PairIds& key) {
+        return std::binary_search(touching_.begin(), touching_.end(), key);
+    };
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        const Candidate& a = candidates[i];
+        for (size_t j = i + 1; j < candidates.size(); ++j) {
+            const Candidate& b = candidates[j];
+            if (b.reach.min.z > a.reach.max.z) break;
+            if (!a.trigger && !b.trigger) continue;
+            if (a.body == b.body) continue;
+            if (!layerCollisions_.CanTouch(a.layer, b.layer)) continue;
+            if (!a.reach.Intersects(b.reach)) continue;
+            const PairIds key = std::minmax(a.id, b.id);
+            if (Overlap(a.shape, b.shape)) {
+                now.push_back(key);
+                continue;
+            }
+            // Where `a` stood against `b` at the last step is `a` moved back by their relative motion.
+            const float relative = a.moved - b.moved;
+            if (relative != 0.0f && !wasTouching(key) && OverlapAlongZ(a.shape, b.shape, -relative, 0.0f))
+                passed.push_back(key);
         }
     }
-    std::vector<std::pair<Collider*, Collider*>> exited;
-    for (auto& [idA, idB] : touchingPairs_) {
-        if (now.count(PairKey(idA, idB))) continue;
-        auto a = byId.find(idA), b = byId.find(idB);
-        // A collider that was switched off or destroyed parts without a word.
-        if (a != byId.end() && b != byId.end()) exited.emplace_back(a->second, b->second);
-    }
-    touching_ = std::move(now);
-    touchingPairs_ = std::move(nowPairs);
+    std::sort(now.begin(), now.end());
+    std::sort(passed.begin(), passed.end());
 
-    // Callbacks may switch colliders off or destroy them: check each pair is still in the world.
-    auto stillHere = [this](Collider* c) {
-        return std::find(colliders_.begin(), colliders_.end(), c) != colliders_.end();
+    // Enters first (new pairs and passages together, in pair order), then exits likewise.
+    std::vector<PairIds> enters;
+    std::set_difference(now.begin(), now.end(), touching_.begin(), touching_.end(), std::back_inserter(enters));
+    std::vector<PairIds> exits;
+    std::set_difference(touching_.begin(), touching_.end(), now.begin(), now.end(), std::back_inserter(exits));
+    std::vector<std::pair<PairIds, bool>> events;  // (pair, enter)
+    std::vector<PairIds> merged;
+    std::merge(enters.begin(), enters.end(), passed.begin(), passed.end(), std::back_inserter(merged));
+    for (const PairIds& key : merged) events.emplace_back(key, true);
+    merged.clear();
+    std::merge(exits.begin(), exits.end(), passed.begin(), passed.end(), std::back_inserter(merged));
+    for (const PairIds& key : merged) events.emplace_back(key, false);
+
+    touching_ = std::move(now);
+    Deliver(events);
+}
+
+void PhysicsWorld::Deliver(const std::vector<std::pair<PairIds, bool>>& events) {
+    // Callbacks may switch colliders off or destroy them: look both up again before each object
+    // hears of the contact, and stop when one of them has gone.
+    auto lookUp = [this](uint64_t id) -> Collider* {
+        auto it = byId_.find(id);
+        return it == byId_.end() ? nullptr : it->second;
     };
-    for (auto& [a, b] : entered) {
-        if (stillHere(a) && stillHere(b)) DeliverEnter(*a, *b);
-        if (stillHere(a) && stillHere(b)) DeliverEnter(*b, *a);
-    }
-    for (auto& [a, b] : exited) {
-        if (stillHere(a) && stillHere(b)) DeliverExit(*a, *b);
-        if (stillHere(a) && stillHere(b)) DeliverExit(*b, *a);
+    for (const auto& [pair, enter] : events) {
+        for (int side = 0; side < 2; ++side) {
+            const uint64_t selfId = side == 0 ? pair.first : pair.second;
+            const uint64_t otherId = side == 0 ? pair.second : pair.first;
+            Collider* self = lookUp(selfId);
+            Collider* other = lookUp(otherId);
+            if (!self || !other) break;
+            GameObject* object = self->gameObject();
+            GameObject* root = Rigidbody::BodyRootOf(*object);
+            DeliverTo(*object, *other, enter);
+            if (root == object) continue;
+            if (!Holds(selfId, self) || !Holds(otherId, other)) break;
+            DeliverTo(*root, *other, enter);
+        }
     }
 }
 
@@ -129,9 +205,23 @@ std::vector<Collider*> Physics::OverlapBox(const Bounds& box, unsigned layerMask
     std::vector<Collider*> found;
     Engine* engine = Engine::Current();
     if (!engine) return found;
-    for (Collider* c : PhysicsWorld::Of(*engine).colliders())
-        if (OnLayer(*c, layerMask) && c->bounds().Intersects(box)) found.push_back(c);
+    const WorldShape query = WorldShape::AxisAlignedBox(box);
+    if (!query.finite()) return found;
+    for (Collider* c : PhysicsWorld::Of(*engine).colliders()) {
+        if (!OnLayer(*c, layerMask)) continue;
+        const WorldShape shape = c->worldShape();
+        if (shape.finite() && Overlap(shape, query)) found.push_back(c);
+    }
     return found;
+}
+
+bool Physics::IgnoreLayerCollision(std::string_view first, std::string_view second, bool ignore) {
+    Engine* engine = Engine::Current();
+    if (!engine) {
+        log::Error("IgnoreLayerCollision " + std::string(first) + "/" + std::string(second) + ": no engine runs");
+        return false;
+    }
+    return PhysicsWorld::Of(*engine).layerCollisions().SetCanTouch(first, second, !ignore);
 }
 
 }  // namespace engine
