@@ -10,8 +10,10 @@
 
 namespace engine {
 namespace {
-// Frames per measurement of the swaps; about a second at the usual rates.
-constexpr int kMeasuredFrames = 60;
+// Frames per measurement of the swaps: few, so that a swap that does not wait is found before many
+// frames have run unpaced; enough that the two or three frames a driver queues without waiting do
+// not count as a failed sync.
+constexpr int kMeasuredFrames = 10;
 }  // namespace
 
 SdlWindowSystem::~SdlWindowSystem() {
