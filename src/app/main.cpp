@@ -1,5 +1,6 @@
 // rampion-run: the game. With --headless it plays without window or sound on a fixed time step,
-// for tests, bots and servers.
+// for tests, bots and servers; --realtime puts a headless run on the wall clock instead, paced to
+// the frame rate, as online play needs (network replies take real time).
 #include <cstdint>
 #include <iostream>
 #include <memory>
@@ -16,13 +17,19 @@
 int main(int argc, char** argv) {
     CLI::App app{"Rampion Run: a 3D runner racing game"};
     bool headless = false;
+    bool realtime = false;
     std::optional<float> fixedDt;
     long frames = -1;
     std::string dataDir;
     std::optional<uint32_t> seed;
     app.add_flag("--headless", headless, "Run without window and sound, on a fixed time step");
-    app.add_option("--fixed-dt", fixedDt, "Seconds per frame (default 1/60 when headless)")
+    app.add_option("--fixed-dt", fixedDt,
+                   "Seconds per frame (default 1/60 when headless); with --realtime, the interval "
+                   "the headless frames are paced to")
         ->check(CLI::Range(0.0001f, 1.0f));
+    app.add_flag("--realtime", realtime,
+                 "Frames follow the wall clock: frame time as measured, headless frames paced to the "
+                 "frame rate (for online play)");
     app.add_option("--frames", frames, "Quit after this many frames")->check(CLI::NonNegativeNumber);
     app.add_option("--data-dir", dataDir, "Directory of the save file and the log");
     app.add_option("--seed", seed, "Seed of the engine's random source (default: fresh from the system)");
@@ -35,11 +42,20 @@ int main(int argc, char** argv) {
 
     if (!dataDir.empty()) engine::Platform::SetDataDirectory(dataDir);
     engine::log::OpenFile(engine::Platform::DataDirectory() + "/rampion-run.log");
-    engine::log::Info("Rampion Run " + engine::Platform::Version() + (headless ? " (headless)" : ""));
+    engine::log::Info("Rampion Run " + engine::Platform::Version() + (headless ? " (headless)" : "") +
+                      (realtime ? " on the wall clock" : ""));
 
     engine::EngineConfig config;
     config.headless = headless;
-    config.fixedDeltaTime = fixedDt ? *fixedDt : (headless ? 1.0f / 60.0f : 0.0f);
+    // A fixed step makes a run repeat exactly (and waits for background tasks deterministically,
+    // see EngineConfig); the wall clock is what a window and online play need.
+    const float headlessStep = fixedDt ? *fixedDt : 1.0f / 60.0f;
+    if (realtime) {
+        config.fixedDeltaTime = 0.0f;
+        if (headless) config.paceFramesPerSecond = 1.0f / headlessStep;
+    } else {
+        config.fixedDeltaTime = fixedDt ? *fixedDt : (headless ? headlessStep : 0.0f);
+    }
     config.seed = seed;
 
     int exitCode = 0;

@@ -4,8 +4,17 @@
 #include <epoxy/gl.h>
 
 #include "engine/core/Log.h"
+#include "engine/platform/ApplicationPause.h"
+#include "engine/platform/Display.h"
+#include "engine/platform/WindowPacing.h"
 
 namespace engine {
+namespace {
+// Frames per measurement of the swaps: few, so that a swap that does not wait is found before many
+// frames have run unpaced; enough that the two or three frames a driver queues without waiting do
+// not count as a failed sync.
+constexpr int kMeasuredFrames = 10;
+}  // namespace
 
 SdlWindowSystem::~SdlWindowSystem() {
     if (context_) SDL_GL_DeleteContext(context_);
@@ -35,31 +44,77 @@ bool SdlWindowSystem::Open(const std::string& title, int width, int height) {
         log::Error(std::string("Could not create an OpenGL 3.3 context: ") + SDL_GetError());
         return false;
     }
-    SDL_GL_SetSwapInterval(1);
+    // Adaptive sync where offered (a late frame is shown at once instead of a whole interval later),
+    // plain vertical sync otherwise.
+    vsyncRequested_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    vsyncEffective_ = vsyncRequested_;
+    if (!vsyncRequested_) log::Info(std::string("No vertical sync (") + SDL_GetError() + "); frames are paced by sleeping");
     log::Info(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     return true;
 }
 
-void SdlWindowSystem::Input() {
+void SdlWindowSystem::RunPhase(FramePhase phase) {
+    if (phase == FramePhase::Input) PumpEvents();
+    if (phase == FramePhase::Render) Clear();
+    if (phase == FramePhase::Present) Present();
+}
+
+void SdlWindowSystem::PumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) {
             Engine::Get().Quit();
-        } else if (event.type == SDL_WINDOWEVENT) {
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Engine::Get().SetPaused(true);
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Engine::Get().SetPaused(false);
+            continue;
         }
+        const PauseSignal signal = PauseSignalOf(event);
+        if (signal != PauseSignal::None) Engine::Get().SetPaused(signal == PauseSignal::Pause);
     }
 }
 
-void SdlWindowSystem::Draw() {
+void SdlWindowSystem::Clear() {
     if (!window_ || !context_) return;
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(window_, &width, &height);
     glViewport(0, 0, width, height);
     glClearColor(0.53f, 0.75f, 0.92f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void SdlWindowSystem::Present() {
+    if (!window_ || !context_) return;
     SDL_GL_SwapWindow(window_);
+    MeasureSwaps();
+    UpdatePacing();
+    limiter_.EndFrame();
+}
+
+void SdlWindowSystem::MeasureSwaps() {
+    // Only while the swaps are believed to wait: a driver that accepts a swap interval and then
+    // does not wait (software drivers, a hidden or minimised window) must not leave the loop
+    // unpaced. Once found ineffective, the limiter keeps the rate from then on.
+    if (!vsyncEffective_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (measuredFrames_ == 0) measureStart_ = now;
+    if (++measuredFrames_ <= kMeasuredFrames) return;
+    const double average =
+        std::chrono::duration<double>(now - measureStart_).count() / static_cast<double>(kMeasuredFrames);
+    measuredFrames_ = 0;
+    if (!VsyncLooksEffective(average, refreshRate_)) {
+        vsyncEffective_ = false;
+        displayRevision_ = ~uint64_t{0};  // choose again
+        log::Info("The buffer swaps do not wait for the display; frames are paced by sleeping");
+    }
+}
+
+void SdlWindowSystem::UpdatePacing() {
+    int refresh = 0;
+    SDL_DisplayMode mode;
+    if (SDL_GetWindowDisplayMode(window_, &mode) == 0) refresh = mode.refresh_rate;
+    if (refresh == refreshRate_ && Display::revision() == displayRevision_) return;
+    refreshRate_ = refresh;
+    displayRevision_ = Display::revision();
+    const double rate = LimiterRate(vsyncEffective_, refreshRate_, Display::targetFrameRate());
+    if (rate != limiter_.rate()) limiter_.SetRate(rate);
 }
 
 }  // namespace engine

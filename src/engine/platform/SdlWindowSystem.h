@@ -1,9 +1,13 @@
 #pragma once
-// The real window: an SDL window with an OpenGL 3.3 core context. It pumps the window's events
-// (closing the window quits, losing focus pauses) and presents each frame. Headless runs do
-// without it.
+// The real window: an SDL window with an OpenGL 3.3 core context. In the input phase it pumps the
+// window's events (closing the window quits; a real suspend of the app pauses it, see
+// ApplicationPause.h); in the render phase it clears the picture, in the present phase it swaps
+// and paces the loop to the display (see WindowPacing.h). Headless runs do without it.
+#include <chrono>
+#include <cstdint>
 #include <string>
 
+#include "engine/core/FrameLimiter.h"
 #include "engine/scene/Engine.h"
 
 struct SDL_Window;
@@ -12,16 +16,40 @@ namespace engine {
 
 class SdlWindowSystem : public FrameSystem {
 public:
+    // The clear goes before everything else drawn; the swap after everything else presented.
+    static constexpr int kClearOrder = -1000;
+    static constexpr int kSwapOrder = 1000;
+
     ~SdlWindowSystem() override;
     // False (with the reason in the log) when no window can be opened.
     bool Open(const std::string& title, int width, int height);
-    void Input() override;
-    void Draw() override;
+
+    std::vector<PhaseSlot> Phases() const override {
+        return {{FramePhase::Input}, {FramePhase::Render, kClearOrder}, {FramePhase::Present, kSwapOrder}};
+    }
+    void RunPhase(FramePhase phase) override;
 
 private:
+    void PumpEvents();
+    void Clear();
+    void Present();
+    // Chooses vertical sync or the limiter from what the display offers and the game asks for.
+    void UpdatePacing();
+    void MeasureSwaps();
+
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool initialized_ = false;
+    // The driver accepted a swap interval; the swaps are then expected to wait for the display.
+    bool vsyncRequested_ = false;
+    // Cleared when the swaps turn out not to wait (see MeasureSwaps).
+    bool vsyncEffective_ = false;
+    int refreshRate_ = 0;
+    uint64_t displayRevision_ = ~uint64_t{0};
+    FrameLimiter limiter_{0.0};
+    // The stretch of frames over which the swaps are timed.
+    std::chrono::steady_clock::time_point measureStart_{};
+    int measuredFrames_ = 0;
 };
 
 }  // namespace engine

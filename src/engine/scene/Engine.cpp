@@ -17,6 +17,8 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     survivors_ = std::make_unique<Scene>("DontDestroyOnLoad");
     if (config_.seed) Random::InitState(*config_.seed); else Random::InitFromEntropy();
     startClock_ = lastClock_ = std::chrono::steady_clock::now();
+    if (config_.paceFramesPerSecond > 0.0f) pacer_.emplace(config_.paceFramesPerSecond);
+    SetMainThread();
 }
 
 Engine::~Engine() {
@@ -30,7 +32,9 @@ Engine::~Engine() {
     graveyard_.clear();
     templates_.clear();
     systems_.clear();
-    services_.clear();
+    for (auto& phase : phaseSystems_) phase.clear();
+    services_.Clear();
+    ClearMainThread();
     g_current = nullptr;
 }
 
@@ -61,6 +65,7 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(const std::string& name) 
     operation->sceneName_ = name;
     operation->framesLeft_ = std::max(1, config_.sceneLoadFrames);
     pendingLoads_.push_back({operation});
+    log::Info("Loading scene '" + name + "' at frame " + std::to_string(time_.frameCount));
     return operation;
 }
 
@@ -69,6 +74,7 @@ bool Engine::LoadScene(const std::string& name) {
         log::Error("Scene '" + name + "' couldn't be loaded because it has not been registered");
         return false;
     }
+    log::Info("Loading scene '" + name + "' at frame " + std::to_string(time_.frameCount));
     if (insideFrame_) {
         auto operation = std::make_shared<AsyncOperation>();
         operation->sceneName_ = name;
@@ -163,6 +169,7 @@ void Engine::ActivateScene(const std::string& name) {
     buildingScene_ = nullptr;
     scene.building_ = false;
     FinishBuild(scene);
+    log::Info("Scene '" + name + "' loaded at frame " + std::to_string(time_.frameCount));
 }
 
 void Engine::FinishBuild(Scene& scene) {
@@ -194,11 +201,13 @@ GameObject* Engine::Find(std::string_view name) const {
 }
 
 void Engine::Destroy(GameObject* object, float delay) {
+    AssertMainThread("Destroying a scene object");
     if (!object || !IsAlive(object)) return;
     destroyQueue_.push_back({object, nullptr, time_.time + std::max(0.0f, delay)});
 }
 
 void Engine::Destroy(Component* component, float delay) {
+    AssertMainThread("Destroying a component");
     if (!component || component->destroyed_) return;
     destroyQueue_.push_back({nullptr, component, time_.time + std::max(0.0f, delay)});
 }
@@ -276,6 +285,7 @@ void Engine::ProcessDestroyQueue() {
 }
 
 void Engine::OnObjectDeleted(const GameObject* object) {
+    AssertMainThread("Deleting a scene object");
     live_.erase(object);
     liveIds_.erase(object->instanceId());
     for (auto& entry : destroyQueue_)
@@ -423,11 +433,51 @@ void Engine::AdvanceTime() {
 
 void Engine::Frame() {
     insideFrame_ = true;
-    AdvanceTime();
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Input();
-    AdvanceSceneLoads();
+    for (FramePhase phase : kFramePhases) {
+        phase_ = phase;
+        RunEnginePhase(phase);
+        RunSystems(phase);
+    }
+    // The sleep that holds the loop to its rate comes after the picture is out.
+    if (pacer_) pacer_->EndFrame();
+    insideFrame_ = false;
+}
 
-    phase_ = Phase::Start;
+// The engine's own work of each phase; the systems of the phase follow it.
+void Engine::RunEnginePhase(FramePhase phase) {
+    switch (phase) {
+        case FramePhase::Time: AdvanceTime(); break;
+        case FramePhase::MainThreadQueue: mainThreadQueue_->RunPosted(); break;
+        case FramePhase::SceneLoading: AdvanceSceneLoads(); break;
+        case FramePhase::Start: RunStarts(); break;
+        case FramePhase::Update: RunUpdates(); break;
+        case FramePhase::Routines: routines_.RunDue(time_); break;
+        case FramePhase::LateUpdate: RunLateUpdates(); break;
+        case FramePhase::EndOfFrame: routines_.RunEndOfFrame(time_); break;
+        case FramePhase::Destruction:
+            ProcessDestroyQueue();
+            CompactRegistry();
+            break;
+        case FramePhase::Input:
+        case FramePhase::Animation:
+        case FramePhase::Physics:
+        case FramePhase::Cameras:
+        case FramePhase::Audio:
+        case FramePhase::Render:
+        case FramePhase::Present: break;  // the systems' alone
+    }
+}
+
+void Engine::RunSystems(FramePhase phase) {
+    const auto& entries = phaseSystems_[static_cast<size_t>(phase)];
+    if (entries.empty()) return;
+    // A copy: a system may add or remove systems while it runs.
+    const std::vector<SystemEntry> running = entries;
+    for (const SystemEntry& entry : running)
+        if (std::find(systems_.begin(), systems_.end(), entry.system) != systems_.end()) entry.system->RunPhase(phase);
+}
+
+void Engine::RunStarts() {
     for (size_t i = 0; i < registry_.size(); ++i) {
         Component* c = registry_[i];
         if (c && c->enabledState_ && !c->started_) {
@@ -435,32 +485,23 @@ void Engine::Frame() {
             SafeCall(*c, "Start", [c] { c->Start(); });
         }
     }
+}
+
+void Engine::RunUpdates() {
     // Components that arrive during Update start (and update) next frame.
-    phase_ = Phase::Update;
     const size_t updateCount = registry_.size();
     for (size_t i = 0; i < updateCount && i < registry_.size(); ++i) {
         Component* c = registry_[i];
         if (c && c->enabledState_ && c->started_) SafeCall(*c, "Update", [c] { c->Update(); });
     }
-    phase_ = Phase::Routines;
-    routines_.RunDue(time_);
-    phase_ = Phase::LateUpdate;
+}
+
+void Engine::RunLateUpdates() {
     const size_t lateCount = registry_.size();
     for (size_t i = 0; i < lateCount && i < registry_.size(); ++i) {
         Component* c = registry_[i];
         if (c && c->enabledState_ && c->started_) SafeCall(*c, "LateUpdate", [c] { c->LateUpdate(); });
     }
-    phase_ = Phase::Contacts;
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Contacts();
-    phase_ = Phase::EndOfFrame;
-    routines_.RunEndOfFrame(time_);
-    phase_ = Phase::Destruction;
-    ProcessDestroyQueue();
-    CompactRegistry();
-    phase_ = Phase::Draw;
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Draw();
-    phase_ = Phase::Idle;
-    insideFrame_ = false;
 }
 
 void Engine::Run(long maxFrames) {
@@ -472,16 +513,30 @@ void Engine::Run(long maxFrames) {
 }
 
 void Engine::SetPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    log::Info(paused ? "Application paused" : "Application resumed");
     for (size_t i = 0; i < registry_.size(); ++i)
         if (Component* c = registry_[i]; c && c->awoken_)
             SafeCall(*c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
 }
 
 void Engine::AddSystem(FrameSystem* system) {
-    if (system && std::find(systems_.begin(), systems_.end(), system) == systems_.end()) systems_.push_back(system);
+    if (!system || std::find(systems_.begin(), systems_.end(), system) != systems_.end()) return;
+    systems_.push_back(system);
+    for (const PhaseSlot& slot : system->Phases()) {
+        auto& entries = phaseSystems_[static_cast<size_t>(slot.phase)];
+        const auto place = std::upper_bound(entries.begin(), entries.end(), slot.order,
+                                            [](int order, const SystemEntry& entry) { return order < entry.order; });
+        entries.insert(place, {system, slot.order});
+    }
 }
 
-void Engine::RemoveSystem(FrameSystem* system) { std::erase(systems_, system); }
+void Engine::RemoveSystem(FrameSystem* system) {
+    std::erase(systems_, system);
+    for (auto& entries : phaseSystems_)
+        std::erase_if(entries, [system](const SystemEntry& entry) { return entry.system == system; });
+}
 
 // --- Time ---
 

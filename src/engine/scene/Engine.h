@@ -1,35 +1,50 @@
 #pragma once
 // The engine: loaded scenes, the template store, the component registry, routines, destruction,
-// time and the frame loop. One engine runs at a time; Engine::Get() reaches it.
+// time, the services behind the scene and the frame loop. One engine runs at a time; Engine::Get()
+// reaches it.
 //
-// The order of one frame (Engine::Frame):
-//   1. time            advance the clock (fixed step or wall clock, times the time scale)
-//   2. input           systems read their devices
-//   3. scene loading   pending asynchronous loads advance; a finished one replaces the scenes
-//   4. Start           for every enabled component that has not started yet
-//   5. Update
-//   6. routines        waits of seconds, next-frame waits and conditions that are due
-//   7. LateUpdate
-//   8. contacts        systems step physics and deliver trigger contacts
-//   9. end of frame    end-of-frame waits
-//  10. destruction     objects and components destroyed this frame, and delayed ones now due
-//  11. drawing         systems draw the frame
+// One frame (Engine::Frame) runs the phases of FramePhase.h in their order; each phase does the
+// engine's own work of that phase, then the systems that work in it:
+//   Time             advance the clock (fixed step or wall clock, times the time scale)
+//   Input            systems read their devices (the window's events)
+//   MainThreadQueue  work that other threads posted (Post) runs here, on the main thread
+//   SceneLoading     pending asynchronous loads advance; a finished one replaces the scenes
+//   Start            for every enabled component that has not started yet
+//   Update
+//   Routines         waits of seconds, next-frame waits and conditions that are due
+//   Animation        animators
+//   LateUpdate
+//   Physics          the physics world steps and delivers trigger contacts
+//   Cameras          camera blends
+//   Audio            sources and the mixer
+//   EndOfFrame       end-of-frame waits
+//   Destruction      objects and components destroyed this frame, and delayed ones now due
+//   Render           systems draw the frame (the window clears here)
+//   Present          the picture is shown (the window swaps), then the frame is paced
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "engine/core/FrameLimiter.h"
+#include "engine/core/MainThread.h"
+#include "engine/core/MainThreadQueue.h"
 #include "engine/core/Time.h"
+#include "engine/scene/FramePhase.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/RoutineScheduler.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/ServiceRegistry.h"
 
 namespace engine {
 
@@ -44,13 +59,34 @@ struct EngineConfig {
     int sceneLoadFrames = 3;
     // The longest frame the wall clock reports, so that a stall does not teleport everything.
     float maximumDeltaTime = 1.0f / 3.0f;
+    // Frames per second that the loop is held to by sleeping at the end of each frame; 0 runs
+    // frames as fast as they come (headless tests, bots). A headless run on the wall clock
+    // (--realtime) sets it; a window paces itself to its display.
+    float paceFramesPerSecond = 0.0f;
+    // Whether a frame that polls a background task (the save worker) waits for the task to end,
+    // so that its result arrives in the same frame in every run. Unset: yes under a fixed time
+    // step, no on the wall clock. The game reads it through BackgroundWaitsAreDeterministic().
+    std::optional<bool> deterministicBackgroundWaits;
 };
 
-// Services that run behind the scene: input devices, physics, renderer, audio. Each phase is
-// called once per frame at its place in the order above.
+// A service that runs behind the scene: input devices, physics, renderer, audio, the window. It
+// names the phases it works in, and the engine calls RunPhase once per frame for each of them.
+//
+// Systems that only read devices, step contacts and draw may instead override the three hooks at
+// the end; the default Phases() and RunPhase() route Input, Physics and Render to them.
 class FrameSystem {
 public:
     virtual ~FrameSystem() = default;
+    // Read once, when the system is added.
+    virtual std::vector<PhaseSlot> Phases() const {
+        return {{FramePhase::Input}, {FramePhase::Physics}, {FramePhase::Render}};
+    }
+    virtual void RunPhase(FramePhase phase) {
+        if (phase == FramePhase::Input) Input();
+        if (phase == FramePhase::Physics) Contacts();
+        if (phase == FramePhase::Render) Draw();
+    }
+
     virtual void Input() {}
     virtual void Contacts() {}
     virtual void Draw() {}
@@ -156,36 +192,65 @@ public:
     void Run(long maxFrames = -1);
     void Quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
+    // The application is suspended (true) or resumes (false): every woken component hears
+    // OnApplicationPause once per change; repeating the current state does nothing.
     void SetPaused(bool paused);
+    bool paused() const { return paused_; }
     bool insideFrame() const { return insideFrame_; }
-    bool atEndOfFrame() const { return phase_ == Phase::EndOfFrame; }
+    // The phase running now; meaningful only while insideFrame().
+    FramePhase phase() const { return phase_; }
+    bool atEndOfFrame() const { return insideFrame_ && phase_ == FramePhase::EndOfFrame; }
+    // See EngineConfig::deterministicBackgroundWaits.
+    bool backgroundWaitsAreDeterministic() const {
+        return config_.deterministicBackgroundWaits.value_or(config_.fixedDeltaTime > 0.0f);
+    }
 
+    // --- work from other threads ---
+    // Any thread: runs `work` on the main thread in the next MainThreadQueue phase.
+    void Post(MainThreadQueue::Work work) { mainThreadQueue_->Post(std::move(work)); }
+    // For threads that may outlive the engine: posting to the queue after the engine has ended
+    // drops the work instead of touching a dead engine.
+    std::shared_ptr<MainThreadQueue> mainThreadQueue() const { return mainThreadQueue_; }
+
+    // --- systems and services ---
+    // The system works in the phases it names, in its order there. Adding it twice does nothing.
     void AddSystem(FrameSystem* system);
     void RemoveSystem(FrameSystem* system);
-    // A system the engine owns, one per type, created (and added to the frame) on first use:
-    // the physics world, later the audio device and the renderer.
+    // Headless runs take the null backends, windowed runs the real ones.
+    BackendKind backendKind() const { return config_.headless ? BackendKind::Null : BackendKind::Real; }
+    // A service provided as an interface: the real backend and the null one (for headless runs and
+    // tests). Register before the first Service<Interface>().
+    template <typename Interface>
+    void RegisterBackend(ServiceRegistry::Factory<Interface> real, ServiceRegistry::Factory<Interface> null) {
+        services_.RegisterBackend<Interface>(std::move(real), std::move(null));
+    }
+    // The service of this type, one per type, owned by the engine and made on first use: from its
+    // backends when some are registered (see backendKind()), otherwise with its default
+    // constructor. A service that is a FrameSystem joins the frame.
     template <typename T>
     T& Service() {
-        auto it = services_.find(std::type_index(typeid(T)));
-        if (it == services_.end()) {
-            auto service = std::make_unique<T>();
-            T* raw = service.get();
-            AddSystem(raw);
-            services_.emplace(std::type_index(typeid(T)), std::move(service));
-            return *raw;
+        bool created = false;
+        T* service = services_.GetOrCreate<T>(backendKind(), &created);
+        if (!service) throw std::logic_error("The service " + ClassNameOf(typeid(T)) + " cannot be made");
+        if (created) {
+            if constexpr (std::is_base_of_v<FrameSystem, T>) {
+                AddSystem(service);
+            } else if constexpr (std::is_polymorphic_v<T>) {
+                if (auto* system = dynamic_cast<FrameSystem*>(service)) AddSystem(system);
+            }
         }
-        return static_cast<T&>(*it->second);
+        return *service;
     }
     template <typename T>
     T* FindService() const {
-        auto it = services_.find(std::type_index(typeid(T)));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+        return services_.Find<T>();
     }
 
     RoutineScheduler& routines() { return routines_; }
 
     // Bookkeeping called by scene objects and components.
     void OnObjectCreated(const GameObject* object) {
+        AssertMainThread("Creating a scene object");
         live_.insert(object);
         liveIds_.insert(object->instanceId());
     }
@@ -207,7 +272,6 @@ public:
     }
 
 private:
-    enum class Phase { Idle, Start, Update, Routines, LateUpdate, Contacts, EndOfFrame, Destruction, Draw };
     struct PendingDestroy {
         GameObject* object = nullptr;
         Component* component = nullptr;
@@ -223,6 +287,11 @@ private:
     void Teardown(GameObject& object);
     void TeardownComponent(Component& component);
     void AdvanceTime();
+    void RunEnginePhase(FramePhase phase);
+    void RunSystems(FramePhase phase);
+    void RunStarts();
+    void RunUpdates();
+    void RunLateUpdates();
     void AdvanceSceneLoads();
     void ActivateScene(const std::string& name);
     void FinishBuild(Scene& scene);
@@ -244,7 +313,10 @@ private:
     std::chrono::steady_clock::time_point lastClock_;
     bool quitRequested_ = false;
     bool insideFrame_ = false;
-    Phase phase_ = Phase::Idle;
+    bool paused_ = false;
+    FramePhase phase_ = FramePhase::Time;
+    std::shared_ptr<MainThreadQueue> mainThreadQueue_ = std::make_shared<MainThreadQueue>();
+    std::optional<FrameLimiter> pacer_;
 
     std::map<std::string, SceneBuilder, std::less<>> builders_;
     std::vector<std::unique_ptr<Scene>> scenes_;
@@ -260,8 +332,14 @@ private:
     std::unordered_set<const GameObject*> live_;
     std::unordered_set<uint64_t> liveIds_;
     std::vector<std::unique_ptr<GameObject>> graveyard_;  // torn down, freed at the end of the frame
+    struct SystemEntry {
+        FrameSystem* system = nullptr;
+        int order = 0;
+    };
     std::vector<FrameSystem*> systems_;
-    std::unordered_map<std::type_index, std::unique_ptr<FrameSystem>> services_;
+    // Per phase, the systems that work in it, by order (stable: equal orders keep the order added).
+    std::array<std::vector<SystemEntry>, kFramePhaseCount> phaseSystems_;
+    ServiceRegistry services_;
     RoutineScheduler routines_;
 };
 

@@ -66,6 +66,7 @@ void FailDelivery(const ListenerList& list) {
 using namespace notification_detail;
 
 void NotificationCenter::Subscribe(const NotificationListener& receiver, std::type_index classifier) {
+    engine::AssertMainThread("Subscribe");
     if (receiver.MessageClass() != nullptr && std::type_index(*receiver.MessageClass()) != classifier) {
         const std::string text = "NotificationCenter: a handler of " +
                                  ClassName(*receiver.MessageClass()) + " cannot listen to " +
@@ -83,6 +84,7 @@ void NotificationCenter::Subscribe(const NotificationListener& receiver, std::ty
 
 void NotificationCenter::Unsubscribe(const NotificationListener& receiver,
                                      std::type_index classifier) {
+    engine::AssertMainThread("Unsubscribe");
     Table& table = TheTable();
     const auto found = table.find(classifier);
     if (found == table.end()) return;

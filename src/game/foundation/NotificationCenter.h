@@ -5,7 +5,9 @@
 // exact run-time class is called at once, on the publishing thread, in subscription order. A message
 // of a class derived from a subscribed class does not reach the base class's listeners. There is no
 // queue and no instance state: the table lives from first use to the end of the process, across scene
-// loads. The bus belongs to the main thread and takes no locks.
+// loads. The bus belongs to the main thread and takes no locks; in Debug and sanitizer builds,
+// Publish, Subscribe and Unsubscribe log an error when called on another thread (other threads post
+// their work to the engine's main-thread queue instead).
 //
 // Components subscribe when they are created and unsubscribe the same (handler, class) pairs when they
 // are destroyed:
@@ -38,6 +40,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/core/MainThread.h"
 #include "game/foundation/Notification.h"
 #include "game/foundation/NotificationListener.h"
 
@@ -157,6 +160,7 @@ private:
 
 inline void NotificationCenter::Publish(const Notification& message) {
     using namespace notification_detail;
+    engine::AssertMainThread("Publish");  // nothing in release builds
     const std::type_info& classInfo = typeid(message);
     CacheSlot& slot = SlotOf(classInfo);
     ListenerList* const list = slot.classInfo == &classInfo ? slot.list : FindList(classInfo, slot);

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/scene/BackgroundWaits.h"
 #include "game/persistence/MemoryStream.h"
 #include "game/persistence/SaveChain.h"
 #include "game/persistence/SaveCipherSettings.h"
@@ -311,7 +312,10 @@ public:
     }
 
     // The per-frame poll: reports a task that has ended, drops it, and starts the pending save.
+    // Where the engine asks for deterministic background waits (a fixed time step), the poll waits
+    // for the running task first, so that its result arrives in the same frame in every run.
     void Update() {
+        if (task_ && engine::BackgroundWaitsAreDeterministic()) task_->Join();
         if (!task_ || !task_->Update()) return;
         std::lock_guard guard(lock_);
         task_.reset();
