@@ -1,5 +1,6 @@
 // rampion-run: the game. With --headless it plays without window or sound on a fixed time step,
 // for tests, bots and servers.
+#include <chrono>
 #include <cstdint>
 #include <iostream>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/SdlWindowSystem.h"
 #include "engine/scene/Engine.h"
+#include "game/persistence/DataDirectoryLock.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Rampion Run: a 3D runner racing game"};
@@ -36,6 +38,16 @@ int main(int argc, char** argv) {
     if (!dataDir.empty()) engine::Platform::SetDataDirectory(dataDir);
     engine::log::OpenFile(engine::Platform::DataDirectory() + "/rampion-run.log");
     engine::log::Info("Rampion Run " + engine::Platform::Version() + (headless ? " (headless)" : ""));
+    // One game per data directory: two would read and overwrite each other's save file.
+    std::string lockError;
+    const auto dataLock = rampion::DataDirectoryLock::Acquire(engine::Platform::DataDirectory(), "rampion-run",
+                                                              std::chrono::milliseconds(0), lockError);
+    if (!dataLock) {
+        engine::log::Error(lockError + "; quitting");
+        std::cerr << "rampion-run: " << lockError << "; quitting\n";
+        engine::log::CloseFile();
+        return 1;
+    }
 
     engine::EngineConfig config;
     config.headless = headless;

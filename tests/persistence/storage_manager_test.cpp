@@ -279,6 +279,58 @@ TEST_F(StorageTest, DamagedFileGivesTheDefaultsAndTheNextSaveReplacesIt) {
     }
 }
 
+// A file the restore could not read holds the player's progress: the game goes on with the
+// defaults, but the save that follows keeps that file aside before replacing it. A missing file
+// is a first start, not a rejected file.
+TEST_F(StorageTest, UnreadableFileIsKeptAsideBeforeTheNextSaveReplacesIt) {
+    const fs::path kept = dataDir_ / "game.dat.unreadable";
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> file;  // empty: no file
+    };
+    auto good = EncodeSaveFile(SerializeRecord(Progress()).Bytes(), "1.0");
+    auto tampered = good;
+    tampered[tampered.size() - 20] ^= 0x08;
+    const std::vector<Case> cases = {
+        {"a record nested a million levels deep (sealed validly)",
+         EncodeSaveFile(save_test::DeepRecordCbor(SaveClassName<StorageData>(), "GameData", 1'000'000), "1.0")},
+        {"a tampered file", tampered},
+        {"no file", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(kept);
+        fs::remove(SaveFile());
+        if (!c.file.empty()) WriteBytes(SaveFile(), c.file);
+
+        engine::LogCapture log;
+        BootAndRestore();
+        ExpectSameRecords(Live(), StorageData{});
+        Holder().GameData().NickName = "Fresh";
+        SaveAndWait();
+        StorageData expected;
+        expected.GameData->NickName = "Fresh";
+        ExpectSameRecords(OnFile(SaveFile()), expected);
+        if (c.file.empty()) {
+            EXPECT_FALSE(fs::exists(kept));
+        } else {
+            EXPECT_EQ(ReadBytes(kept), c.file);
+            EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
+                                     "The save file that could not be read is kept as " + kept.string()));
+        }
+    }
+}
+
+TEST_F(StorageTest, LeftoversOfInterruptedSavesAreRemovedAtStart) {
+    WriteSaveFile(SaveFile(), Progress());
+    WriteBytes(dataDir_ / "game.tmp.x7Kq2P", {1, 2, 3});
+    WriteBytes(dataDir_ / "game.tmp", {4, 5, 6});
+    BootAndRestore();
+    EXPECT_FALSE(fs::exists(dataDir_ / "game.tmp.x7Kq2P"));
+    EXPECT_FALSE(fs::exists(dataDir_ / "game.tmp"));
+    ExpectSameRecords(Live(), Progress());
+}
+
 // The outfit purchase: the outfit and a save, then at once the lowered balance and a second save,
 // all in one frame while the first save is still running.
 TEST_F(StorageTest, TwoSavesInOneFrameBothReachTheFile) {

@@ -64,6 +64,9 @@ void StorageManager::OnSingletonAwake() {
         return;
     }
     saveStorage_ = std::make_shared<FileSaveStorage>(SaveFilePath());
+    // The game owns its data directory (it holds the directory's lock before any scene runs), so
+    // a temporary file there is the leftover of an interrupted save, not one being written.
+    saveStorage_->RemoveLeftoverTemporaries();
     NotificationCenter::Subscribe<&StorageManager::OnSaveData>(this);
     NotificationCenter::Subscribe<&StorageManager::OnRestoreData>(this);
     subscribed_ = true;

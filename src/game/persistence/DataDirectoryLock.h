@@ -1,0 +1,42 @@
+#pragma once
+// An advisory lock on a data directory: a lock file in it ("rampion-run.lock") held with flock()
+// for as long as this object lives. The game holds it for its whole run, so that a second game on
+// the same directory cannot read and write the same save file; the save tool holds it while it
+// writes. The lock goes away with its holder, also when the process dies, so a stale lock file is
+// harmless. The file itself stays: deleting it could split waiting holders onto two files.
+//
+//   std::string whyNot;
+//   auto lock = DataDirectoryLock::Acquire(directory, "rampion-run", std::chrono::seconds(0), whyNot);
+//   if (!lock) { ... report whyNot and stop ... }
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace rampion {
+
+class DataDirectoryLock {
+public:
+    static constexpr const char* kFileName = "rampion-run.lock";
+
+    // Takes the lock of `directory`, trying again until `wait` has passed while another holder
+    // has it. `holder` names the program in the lock file, so that the one refused can say who
+    // has it. Returns null and sets `whyNot` to one clear sentence when the lock is not taken.
+    static std::unique_ptr<DataDirectoryLock> Acquire(const std::filesystem::path& directory,
+                                                      const std::string& holder,
+                                                      std::chrono::milliseconds wait, std::string& whyNot);
+
+    ~DataDirectoryLock();
+    DataDirectoryLock(const DataDirectoryLock&) = delete;
+    DataDirectoryLock& operator=(const DataDirectoryLock&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    DataDirectoryLock(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
+
+    int fd_;
+    std::filesystem::path path_;
+};
+
+}  // namespace rampion
