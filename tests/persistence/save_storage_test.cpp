@@ -252,7 +252,11 @@ TEST(DataDirectoryLock, SecondHolderIsRefusedAndToldWhoHoldsIt) {
     EXPECT_EQ(whyNot, "The data directory " + dir.Path().string() + " is in use by first-game (process " +
                           std::to_string(::getpid()) + ")");
 
+    EXPECT_TRUE(DataDirectoryLock::HeldByThisProcess(dir.Path()));
+    EXPECT_TRUE(DataDirectoryLock::HeldByThisProcess(dir.Path() / "." / ""));
+
     first.reset();
+    EXPECT_FALSE(DataDirectoryLock::HeldByThisProcess(dir.Path()));
     whyNot.clear();
     auto second = DataDirectoryLock::Acquire(dir.Path(), "second-game", std::chrono::milliseconds(0), whyNot);
     EXPECT_NE(second, nullptr) << whyNot;

@@ -19,6 +19,7 @@
 #include "engine/scene/Routine.h"
 #include "game/foundation/NotificationCenter.h"
 #include "game/foundation/events/PersistenceEvents.h"
+#include "game/persistence/DataDirectoryLock.h"
 #include "game/persistence/SaveFileCodec.h"
 #include "game/persistence/SaveSerialization.h"
 #include "game/persistence/StorageController.h"
@@ -321,13 +322,20 @@ TEST_F(StorageTest, UnreadableFileIsKeptAsideBeforeTheNextSaveReplacesIt) {
     }
 }
 
-TEST_F(StorageTest, LeftoversOfInterruptedSavesAreRemovedAtStart) {
+// Only a game that holds its data directory's lock clears away what interrupted saves left: in
+// a directory shared without the lock, such a file may be another writer's save in progress.
+TEST_F(StorageTest, LeftoversOfInterruptedSavesAreRemovedAtStartUnderTheLock) {
     WriteSaveFile(SaveFile(), Progress());
-    WriteBytes(dataDir_ / "game.tmp.x7Kq2P", {1, 2, 3});
-    WriteBytes(dataDir_ / "game.tmp", {4, 5, 6});
+    const std::vector<fs::path> leftovers = {dataDir_ / "game.tmp.x7Kq2P", dataDir_ / "game.tmp"};
+    for (const auto& leftover : leftovers) WriteBytes(leftover, {1, 2, 3});
     BootAndRestore();
-    EXPECT_FALSE(fs::exists(dataDir_ / "game.tmp.x7Kq2P"));
-    EXPECT_FALSE(fs::exists(dataDir_ / "game.tmp"));
+    for (const auto& leftover : leftovers) EXPECT_TRUE(fs::exists(leftover)) << leftover;
+
+    std::string whyNot;
+    const auto lock = DataDirectoryLock::Acquire(dataDir_, "rampion-run", std::chrono::milliseconds(0), whyNot);
+    ASSERT_NE(lock, nullptr) << whyNot;
+    BootAndRestore();
+    for (const auto& leftover : leftovers) EXPECT_FALSE(fs::exists(leftover)) << leftover;
     ExpectSameRecords(Live(), Progress());
 }
 

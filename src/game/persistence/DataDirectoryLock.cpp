@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -24,7 +26,32 @@ std::string HolderOf(int fd) {
     return text.substr(space + 1) + " (process " + text.substr(0, space) + ")";
 }
 
+// The directories whose lock this process holds, by their normalised absolute path.
+std::mutex heldMutex;
+std::multiset<std::string>& Held() {
+    static std::multiset<std::string> held;
+    return held;
+}
+
+std::string DirectoryKey(const std::filesystem::path& directory) {
+    std::error_code error;
+    const auto canonical = std::filesystem::weakly_canonical(directory, error);
+    return (error ? std::filesystem::absolute(directory, error) : canonical).lexically_normal().string();
+}
+
 }  // namespace
+
+DataDirectoryLock::DataDirectoryLock(int fd, std::filesystem::path path, std::string directoryKey)
+    : fd_(fd), path_(std::move(path)), directoryKey_(std::move(directoryKey)) {
+    std::lock_guard guard(heldMutex);
+    Held().insert(directoryKey_);
+}
+
+bool DataDirectoryLock::HeldByThisProcess(const std::filesystem::path& directory) {
+    const std::string key = DirectoryKey(directory);
+    std::lock_guard guard(heldMutex);
+    return Held().count(key) > 0;
+}
 
 std::unique_ptr<DataDirectoryLock> DataDirectoryLock::Acquire(const std::filesystem::path& directory,
                                                               const std::string& holder,
@@ -54,9 +81,18 @@ std::unique_ptr<DataDirectoryLock> DataDirectoryLock::Acquire(const std::filesys
         // Only informative: the lock is the flock, not the text.
         [[maybe_unused]] const ssize_t written = ::pwrite(fd, content.data(), content.size(), 0);
     }
-    return std::unique_ptr<DataDirectoryLock>(new DataDirectoryLock(fd, path));
+    return std::unique_ptr<DataDirectoryLock>(new DataDirectoryLock(fd, path, DirectoryKey(directory)));
 }
 
-DataDirectoryLock::~DataDirectoryLock() { ::close(fd_); }
+DataDirectoryLock::~DataDirectoryLock() {
+    {
+        std::lock_guard guard(heldMutex);
+        const auto found = Held().find(directoryKey_);
+        if (found != Held().end()) Held().erase(found);
+    }
+    // Emptied while still held, so that the name of a holder that has gone is not shown later.
+    [[maybe_unused]] const int emptied = ::ftruncate(fd_, 0);
+    ::close(fd_);
+}
 
 }  // namespace rampion

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace rampion {
 
@@ -32,11 +33,16 @@ public:
 
     const std::filesystem::path& Path() const { return path_; }
 
+    // True while a lock object of this process holds `directory`'s lock: only then may this
+    // process treat what it finds there as its own (for instance clear leftovers away).
+    static bool HeldByThisProcess(const std::filesystem::path& directory);
+
 private:
-    DataDirectoryLock(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
+    DataDirectoryLock(int fd, std::filesystem::path path, std::string directoryKey);
 
     int fd_;
     std::filesystem::path path_;
+    std::string directoryKey_;
 };
 
 }  // namespace rampion
