@@ -1,6 +1,5 @@
 // rampion-run: the game. With --headless it plays without window or sound on a fixed time step,
 // for tests, bots and servers.
-#include <chrono>
 #include <cstdint>
 #include <iostream>
 #include <memory>
@@ -39,12 +38,8 @@ int main(int argc, char** argv) {
     engine::log::OpenFile(engine::Platform::DataDirectory() + "/rampion-run.log");
     engine::log::Info("Rampion Run " + engine::Platform::Version() + (headless ? " (headless)" : ""));
     // One game per data directory: two would read and overwrite each other's save file.
-    std::string lockError;
-    const auto dataLock = rampion::DataDirectoryLock::Acquire(engine::Platform::DataDirectory(), "rampion-run",
-                                                              std::chrono::milliseconds(0), lockError);
+    const auto dataLock = rampion::DataDirectoryLock::AcquireForProgram(engine::Platform::DataDirectory(), "rampion-run");
     if (!dataLock) {
-        engine::log::Error(lockError + "; quitting");
-        std::cerr << "rampion-run: " << lockError << "; quitting\n";
         engine::log::CloseFile();
         return 1;
     }

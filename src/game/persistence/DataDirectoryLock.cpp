@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iostream>
 #include <mutex>
 #include <set>
 #include <string>
@@ -10,6 +11,8 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+
+#include "engine/core/Log.h"
 
 namespace rampion {
 namespace {
@@ -82,6 +85,17 @@ std::unique_ptr<DataDirectoryLock> DataDirectoryLock::Acquire(const std::filesys
         [[maybe_unused]] const ssize_t written = ::pwrite(fd, content.data(), content.size(), 0);
     }
     return std::unique_ptr<DataDirectoryLock>(new DataDirectoryLock(fd, path, DirectoryKey(directory)));
+}
+
+std::unique_ptr<DataDirectoryLock> DataDirectoryLock::AcquireForProgram(const std::filesystem::path& directory,
+                                                                        const std::string& holder) {
+    std::string whyNot;
+    auto lock = Acquire(directory, holder, std::chrono::milliseconds(0), whyNot);
+    if (!lock) {
+        engine::log::Error(whyNot + "; quitting");
+        std::cerr << holder << ": " << whyNot << "; quitting\n";
+    }
+    return lock;
 }
 
 DataDirectoryLock::~DataDirectoryLock() {

@@ -27,6 +27,11 @@ public:
                                                       const std::string& holder,
                                                       std::chrono::milliseconds wait, std::string& whyNot);
 
+    // For a program that cannot run without the lock: takes it at once, or says why not in the
+    // log (an error) and on stderr ("<holder>: ...; quitting") and returns null.
+    static std::unique_ptr<DataDirectoryLock> AcquireForProgram(const std::filesystem::path& directory,
+                                                                const std::string& holder);
+
     ~DataDirectoryLock();
     DataDirectoryLock(const DataDirectoryLock&) = delete;
     DataDirectoryLock& operator=(const DataDirectoryLock&) = delete;
