@@ -13,6 +13,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/SdlWindowSystem.h"
 #include "engine/scene/Engine.h"
+#include "game/persistence/DataDirectoryLock.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Rampion Run: a 3D runner racing game"};
@@ -44,6 +45,13 @@ int main(int argc, char** argv) {
     engine::log::OpenFile(engine::Platform::DataDirectory() + "/rampion-run.log");
     engine::log::Info("Rampion Run " + engine::Platform::Version() + (headless ? " (headless)" : "") +
                       (realtime ? " on the wall clock" : ""));
+    // One game per data directory: two would read and overwrite each other's save file.
+    const auto dataLock =
+        rampion::DataDirectoryLock::AcquireForProgram(engine::Platform::DataDirectory(), "rampion-run");
+    if (!dataLock) {
+        engine::log::CloseFile();
+        return 1;
+    }
 
     engine::EngineConfig config;
     config.headless = headless;

@@ -134,6 +134,19 @@ inline TestRecord DecodeRecord(const std::vector<uint8_t>& fileBytes) {
     return *rampion::DeserializeRecord<TestRecord>(plain);
 }
 
+// CBOR of a record of class `className` whose `field` holds arrays inside arrays, `depth` levels
+// deep in all (the record's own map counts as one). The record is built by the JSON library with
+// an empty array as its last field, whose byte is then replaced by the nested arrays.
+inline std::vector<uint8_t> DeepRecordCbor(const std::string& className, const std::string& field, size_t depth) {
+    nlohmann::json shell = {{"$class", className}, {field, nlohmann::json::array()}};
+    std::vector<uint8_t> bytes = nlohmann::json::to_cbor(shell);
+    if (bytes.back() != 0x80 || depth < 2) throw std::logic_error("unexpected record shape");
+    bytes.pop_back();
+    bytes.insert(bytes.end(), depth - 2, uint8_t{0x81});  // an array of one item
+    bytes.push_back(0x80);                                // the innermost, empty array
+    return bytes;
+}
+
 // Runs frames (polls) until the manager has nothing left to do. The bound only keeps a broken
 // engine from hanging the run; it is far above what a save needs.
 template <typename Manager>

@@ -9,6 +9,7 @@
 
 #include "SaveTestSupport.h"
 #include "game/persistence/SaveChain.h"
+#include "game/persistence/SaveDataLimits.h"
 #include "game/persistence/SaveErrors.h"
 #include "game/persistence/SaveFileCodec.h"
 #include "game/persistence/SaveSerialization.h"
@@ -158,4 +159,80 @@ TEST(SaveChains, SliceSharesTheBufferFromThePosition) {
     EXPECT_EQ(stream.ToArray(), Bytes("abXdef"));
     slice.SetPosition(4);
     EXPECT_THROW(slice.Write(Bytes("g")), std::length_error);
+}
+
+// --- Bounds before parsing -------------------------------------------------------------------
+
+// Each case is CBOR that nests `depth` levels; at most kMaxSaveNesting levels are accepted.
+TEST(SaveDataLimits, CborNestingIsMeasuredBeforeParsing) {
+    auto repeat = [](std::vector<uint8_t> head, size_t times, std::vector<uint8_t> tail) {
+        std::vector<uint8_t> bytes;
+        for (size_t i = 0; i < times; ++i) bytes.insert(bytes.end(), head.begin(), head.end());
+        bytes.insert(bytes.end(), tail.begin(), tail.end());
+        return bytes;
+    };
+    std::vector<uint8_t> indefinite = repeat({0x9f}, 70, {});  // indefinite arrays, closed by breaks
+    indefinite.insert(indefinite.end(), 70, 0xff);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> cbor;
+        bool accepted;
+    };
+    const size_t limit = static_cast<size_t>(kMaxSaveNesting);
+    const std::vector<Case> cases = {
+        {"arrays at the limit", repeat({0x81}, limit - 1, {0x80}), true},
+        {"arrays one beyond", repeat({0x81}, limit, {0x80}), false},
+        {"a million arrays", repeat({0x81}, 1'000'000, {0x80}), false},
+        {"maps one beyond", repeat({0xa1, 0x61, 'k'}, limit, {0xa0}), false},
+        {"indefinite arrays", indefinite, false},
+        {"tags one beyond", repeat({0xc6}, limit + 1, {0x01}), false},
+        // Wide but flat: siblings close before the next opens, so depth stays 2.
+        {"many flat siblings", repeat({0x98, 0xc8}, 1, repeat({0x81, 0x01}, 200, {})), true},
+        // Bytes inside strings are not item heads: 100 bytes of 0x81 in a byte string, two items in
+        // an array of 24 bit length, a text string with a 2-byte length.
+        {"heads inside strings", repeat({0x82, 0x58, 100}, 1, repeat({0x81}, 100, {0x79, 0x00, 0x02, 0x81, 0x81})), true},
+        {"a cut-off array", {0x9a, 0x7f, 0xff, 0xff, 0xff, 0x01}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.accepted) {
+            EXPECT_NO_THROW(CheckCborNesting(c.cbor));
+        } else {
+            EXPECT_THROW(CheckCborNesting(c.cbor), InvalidOperationError);
+        }
+    }
+    // A real record passes, and the parser is guarded by the scan.
+    EXPECT_NO_THROW(CheckCborNesting(SerializeRecord(SampleRecord()).Bytes()));
+    const auto deep = save_test::DeepRecordCbor("TestRecord", "outfits", 1'000'000);
+    try {
+        ParseSaveJson(deep);
+        FAIL() << "a record a million levels deep was parsed";
+    } catch (const InvalidOperationError& e) {
+        EXPECT_STREQ(e.what(), "The stored record nests deeper than 64 levels: not a save record");
+    }
+}
+
+TEST(SaveDataLimits, JsonNestingIgnoresBracketsInStrings) {
+    struct Case {
+        const char* what;
+        std::string json;
+        bool accepted;
+    };
+    const size_t limit = static_cast<size_t>(kMaxSaveNesting);
+    const std::vector<Case> cases = {
+        {"at the limit", std::string(limit, '[') + std::string(limit, ']'), true},
+        {"one beyond", std::string(limit + 1, '[') + std::string(limit + 1, ']'), false},
+        {"a million objects", "{\"GameData\":" + std::string(1'000'000, '{'), false},
+        {"brackets in strings", R"({"NickName":"[[[[\"[[[[{{{{\\"})" + std::string(limit - 1, '[') +
+                                    std::string(limit - 1, ']'), true},
+        {"closers do not go below zero", std::string(100, ']') + std::string(limit + 1, '['), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.accepted) {
+            EXPECT_NO_THROW(CheckJsonNesting(c.json));
+        } else {
+            EXPECT_THROW(CheckJsonNesting(c.json), InvalidOperationError);
+        }
+    }
 }

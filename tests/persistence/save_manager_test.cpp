@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "SaveTestSupport.h"
@@ -148,6 +151,24 @@ TEST_F(SaveManagerTest, DamagedFileFailsTheRestoreAndTheNextSaveReplacesIt) {
     }
 }
 
+// A validly sealed file whose record nests a million arrays deep: the reader would recurse once
+// per level. The restore fails like any damaged file, and the next save keeps the file first.
+TEST_F(SaveManagerTest, DeeplyNestedSealedRecordIsADamagedFileAndIsKeptBeforeTheNextSave) {
+    const auto sealed = EncodeSaveFile(DeepRecordCbor("TestRecord", "outfits", 1'000'000), "1.0");
+    WriteBytes(File(), sealed);
+    handler.data = SampleRecord();
+    const auto callback = Restore();
+    EXPECT_EQ(callback->errors, 1);
+    EXPECT_EQ(callback->lastMessage, "The stored record nests deeper than 64 levels: not a save record");
+    EXPECT_EQ(handler.data, SampleRecord());
+    EXPECT_EQ(ReadBytes(File()), sealed);  // the restore itself changes nothing on the disk
+
+    manager.Save(storage);
+    ASSERT_TRUE(PollUntilIdle(manager));
+    EXPECT_EQ(DecodeRecord(ReadBytes(File())), SampleRecord());
+    EXPECT_EQ(ReadBytes(storage->KeptPath(1)), sealed);
+}
+
 TEST_F(SaveManagerTest, ChangedHighBitsOfTheSecondSeedStillDecode) {
     SaveRecord(SampleRecord());
     auto file = ReadBytes(File());
@@ -272,20 +293,27 @@ TEST_F(SaveManagerInFlightTest, ManagerDestroyedDuringATaskWaitsAndReportsNothin
 
 TEST_F(SaveManagerTest, FailedSaveIsReportedAndLeavesTheOldFile) {
     SaveRecord(SampleRecord());
-    // A directory where the temporary file should go makes the write fail.
-    std::filesystem::create_directory(storage->TemporaryPath());
+    // A disk that cannot flush the temporary file makes the write fail before the rename.
+    auto failing = std::make_shared<FileSaveStorage>(
+        File(), FileSaveStorage::DurabilitySteps{
+                    [](int, const std::filesystem::path& file) {
+                        throw std::system_error(EIO, std::generic_category(), "Cannot flush " + file.string());
+                    },
+                    {}});
     handler.data.coins = 1;
     auto callback = std::make_shared<RecordingCallback>();
     engine::LogCapture capture;
-    manager.Save(storage, callback);
+    manager.Save(failing, callback);
     ASSERT_TRUE(PollUntilIdle(manager));
 
     EXPECT_EQ(callback->errors, 1);
-    EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "Save failed: "));
+    EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "Save failed: Cannot flush "));
+    EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "the save file stays as it was"));
     EXPECT_EQ(DecodeRecord(ReadBytes(File())), SampleRecord());
+    // The failed write's temporary file is gone with it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 
-    // Once the obstacle is gone the next save goes through.
-    std::filesystem::remove(storage->TemporaryPath());
+    // With a working disk the next save goes through.
     manager.Save(storage);
     ASSERT_TRUE(PollUntilIdle(manager));
     EXPECT_EQ(DecodeRecord(ReadBytes(File())).coins, 1);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -8,6 +10,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -17,6 +20,9 @@
 
 #include "SaveTestSupport.h"
 #include "engine/core/Log.h"
+#include "game/persistence/DataDirectoryLock.h"
+#include "game/persistence/SaveDataLimits.h"
+#include "game/persistence/SaveErrors.h"
 
 using namespace rampion;
 using namespace save_test;
@@ -31,6 +37,17 @@ std::set<std::string> FileNames(const std::filesystem::path& dir) {
         names.insert(entry.path().filename().string());
     }
     return names;
+}
+
+// A record whose every field follows from `value`, so a torn or mixed file cannot pass for one.
+TestRecord CrashRecord(int32_t value) {
+    TestRecord r;
+    r.coins = value;
+    r.nickName = "run-" + std::to_string(value);
+    for (int32_t i = 0; i < value % 23; ++i) r.outfits.push_back("outfit-" + std::to_string(value) + "-" + std::to_string(i));
+    r.sound = value % 2 == 0;
+    r.volume = value / 1000.0;
+    return r;
 }
 
 TEST(FileSaveStorage, TemporaryFileSitsBesideTheSaveFile) {
@@ -55,12 +72,22 @@ TEST(FileSaveStorage, WriteReplacesTheFileFromTheStreamPositionAndLeavesNothingE
     EXPECT_TRUE(storage.Exists());
     EXPECT_EQ(storage.Read().ToArray(), Bytes("FIRST"));
 
-    // A temporary file left by an interrupted save is overwritten, not read.
+    // Temporary files left by interrupted saves (of this version and of older ones, which used
+    // the fixed name) are never read, and each write uses a new one of its own.
+    const auto leftover = storage.TemporaryPath().string() + ".Ab12Yz";
     WriteBytes(storage.TemporaryPath(), Bytes("leftover from a crash, longer than the new data"));
+    WriteBytes(leftover, Bytes("another leftover from a crash"));
     MemoryStream second(Bytes("2nd"));
     storage.Write(second);
     EXPECT_EQ(storage.Read().ToArray(), Bytes("2nd"));
-    EXPECT_EQ(FileNames(dir.Path()), std::set<std::string>{"game.dat"});
+    EXPECT_EQ(FileNames(dir.Path()), (std::set<std::string>{"game.dat", "game.tmp", "game.tmp.Ab12Yz"}));
+    // The owner of the directory clears them away; names that only look alike stay.
+    WriteBytes(dir.Path() / "game.tmp.notes", Bytes("not a temporary"));
+    WriteBytes(dir.Path() / "game.dat.unreadable", Bytes("a kept copy"));
+    storage.RemoveLeftoverTemporaries();
+    EXPECT_EQ(FileNames(dir.Path()), (std::set<std::string>{"game.dat", "game.tmp.notes", "game.dat.unreadable"}));
+    std::filesystem::remove(dir.Path() / "game.tmp.notes");
+    std::filesystem::remove(dir.Path() / "game.dat.unreadable");
 
     // Large enough to need several copy chunks.
     std::vector<uint8_t> big(3 * kCopyBufferSize + 5);
@@ -91,18 +118,151 @@ TEST(FileSaveStorage, LeftoverTemporaryFileIsIgnoredByTheRestore) {
     EXPECT_EQ(handler.data, TestRecord{});
 }
 
-// --- A saver killed at random moments -----------------------------------------------------------
-
-// A record whose every field follows from `value`, so a torn or mixed file cannot pass for one.
-TestRecord CrashRecord(int32_t value) {
-    TestRecord r;
-    r.coins = value;
-    r.nickName = "run-" + std::to_string(value);
-    for (int32_t i = 0; i < value % 23; ++i) r.outfits.push_back("outfit-" + std::to_string(value) + "-" + std::to_string(i));
-    r.sound = value % 2 == 0;
-    r.volume = value / 1000.0;
-    return r;
+TEST(FileSaveStorage, RefusesAFileLargerThanASaveFileCanBe) {
+    TempDir dir;
+    FileSaveStorage storage(dir.Path() / "game.dat");
+    WriteBytes(storage.Filename(), std::vector<uint8_t>(kMaxSaveFileBytes, 0x41));
+    EXPECT_EQ(storage.Read().Length(), kMaxSaveFileBytes);
+    WriteBytes(storage.Filename(), std::vector<uint8_t>(kMaxSaveFileBytes + 1, 0x41));
+    EXPECT_THROW(storage.Read(), InvalidOperationError);
 }
+
+// Writers that overlap, as two programs saving at once would: each through its own storage
+// object, while a reader keeps reading. Every read and the final file decode to one whole record.
+TEST(FileSaveStorage, OverlappingWritersNeverLeaveAnUnreadableFile) {
+    TempDir dir;
+    const auto file = dir.Path() / "game.dat";
+    WriteBytes(file, EncodeSaveFile(SerializeRecord(CrashRecord(1)).Bytes(), "1.0"));
+    constexpr int kWriters = 4;
+    constexpr int kWrites = 150;
+    std::atomic<int> writersLeft{kWriters};
+    std::atomic<int> unreadable{0};
+    std::atomic<int> failedWrites{0};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < kWriters; ++w) {
+        threads.emplace_back([&, w] {
+            FileSaveStorage storage(file);
+            for (int i = 0; i < kWrites; ++i) {
+                MemoryStream data(EncodeSaveFile(SerializeRecord(CrashRecord(1000 * (w + 1) + i)).Bytes(), "1.0"));
+                try {
+                    storage.Write(data);
+                } catch (const std::exception&) {
+                    ++failedWrites;
+                }
+            }
+            --writersLeft;
+        });
+    }
+    threads.emplace_back([&] {
+        FileSaveStorage storage(file);
+        while (writersLeft > 0) {
+            try {
+                MemoryStream bytes = storage.Read();
+                const TestRecord read = DecodeRecord(bytes.ToArray());
+                if (!(read == CrashRecord(read.coins))) ++unreadable;
+            } catch (const std::exception&) {
+                ++unreadable;
+            }
+        }
+    });
+    for (auto& thread : threads) thread.join();
+
+    EXPECT_EQ(failedWrites, 0);
+    EXPECT_EQ(unreadable, 0);
+    const TestRecord last = DecodeRecord(ReadBytes(file));
+    EXPECT_EQ(last, CrashRecord(last.coins));
+    EXPECT_EQ(FileNames(dir.Path()), std::set<std::string>{"game.dat"});
+}
+
+// What the restore rejected is kept once, under a name no earlier kept copy has, before the next
+// write replaces it; a write that follows no rejection keeps nothing.
+TEST(FileSaveStorage, RejectedFileIsKeptBeforeTheNextWriteReplacesIt) {
+    TempDir dir;
+    FileSaveStorage storage(dir.Path() / "game.dat");
+    auto write = [&](const std::string& text) {
+        MemoryStream data(Bytes(text));
+        storage.Write(data);
+    };
+    engine::LogCapture log;
+    write("first");
+    storage.RejectStored();
+    write("second");
+    EXPECT_EQ(ReadBytes(storage.Filename()), Bytes("second"));
+    EXPECT_EQ(ReadBytes(storage.KeptPath(1)), Bytes("first"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
+                             "The save file that could not be read is kept as " + storage.KeptPath(1).string()));
+
+    write("third");  // once only
+    EXPECT_EQ(FileNames(dir.Path()), (std::set<std::string>{"game.dat", "game.dat.unreadable"}));
+
+    storage.RejectStored();
+    write("fourth");  // the earlier kept copy stays as it is
+    EXPECT_EQ(ReadBytes(storage.KeptPath(1)), Bytes("first"));
+    EXPECT_EQ(ReadBytes(storage.KeptPath(2)), Bytes("third"));
+    EXPECT_EQ(storage.KeptPath(2).filename(), "game.dat.unreadable.2");
+
+    // A file that vanished after it was rejected leaves nothing to keep.
+    storage.Remove();
+    storage.RejectStored();
+    write("fifth");
+    EXPECT_EQ(FileNames(dir.Path()), (std::set<std::string>{"game.dat", "game.dat.unreadable", "game.dat.unreadable.2"}));
+}
+
+// The rename has replaced the file when the directory flush fails: the write says so, as a
+// saved state whose durability is not confirmed, and the manager reports a save, not a failure.
+TEST(FileSaveStorage, FailedDirectoryFlushAfterTheRenameIsASaveNotConfirmedDurable) {
+    TempDir dir;
+    auto failing = std::make_shared<FileSaveStorage>(
+        dir.Path() / "game.dat",
+        FileSaveStorage::DurabilitySteps{{}, [](const std::filesystem::path& directory) {
+                                             throw std::system_error(EIO, std::generic_category(),
+                                                                     "Cannot flush the save directory " +
+                                                                         directory.string());
+                                         }});
+    MemoryStream data(Bytes("new"));
+    EXPECT_THROW(failing->Write(data), SaveNotDurableError);
+    EXPECT_EQ(ReadBytes(failing->Filename()), Bytes("new"));
+
+    TestManager manager;
+    TestHandler handler;
+    manager.Register("Storage.Holder", handler);
+    handler.data = SampleRecord();
+    auto callback = std::make_shared<RecordingCallback>();
+    engine::LogCapture log;
+    manager.Save(failing, callback);
+    ASSERT_TRUE(PollUntilIdle(manager));
+    EXPECT_EQ(callback->successes, 1);
+    EXPECT_EQ(callback->errors, 0);
+    EXPECT_FALSE(log.Contains("Save failed"));
+    EXPECT_FALSE(log.Contains("stays as it was"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Saved " + failing->Filename().string() +
+                                                            ", but durability not confirmed"));
+    EXPECT_EQ(DecodeRecord(ReadBytes(failing->Filename())), SampleRecord());
+}
+
+TEST(DataDirectoryLock, SecondHolderIsRefusedAndToldWhoHoldsIt) {
+    TempDir dir;
+    std::string whyNot;
+    auto first = DataDirectoryLock::Acquire(dir.Path(), "first-game", std::chrono::milliseconds(0), whyNot);
+    ASSERT_NE(first, nullptr) << whyNot;
+    EXPECT_EQ(first->Path(), dir.Path() / "rampion-run.lock");
+
+    // A second open of the lock file is a second holder, even in the same process.
+    EXPECT_EQ(DataDirectoryLock::Acquire(dir.Path(), "second-game", std::chrono::milliseconds(0), whyNot), nullptr);
+    EXPECT_EQ(whyNot, "The data directory " + dir.Path().string() + " is in use by first-game (process " +
+                          std::to_string(::getpid()) + ")");
+
+    EXPECT_TRUE(DataDirectoryLock::HeldByThisProcess(dir.Path()));
+    EXPECT_TRUE(DataDirectoryLock::HeldByThisProcess(dir.Path() / "." / ""));
+
+    first.reset();
+    EXPECT_FALSE(DataDirectoryLock::HeldByThisProcess(dir.Path()));
+    whyNot.clear();
+    auto second = DataDirectoryLock::Acquire(dir.Path(), "second-game", std::chrono::milliseconds(0), whyNot);
+    EXPECT_NE(second, nullptr) << whyNot;
+}
+
+// --- A saver killed at random moments -----------------------------------------------------------
 
 // The child: saves ever newer records through the engine, one per completed task, and reports
 // each completed save with one byte on `reportFd` (after a first byte when it is ready).
@@ -160,7 +320,10 @@ TEST(SaveCrash, SaverKilledAtAnyMomentLeavesTheOldOrTheNewCompleteFile) {
     TempDir dir;
     const auto file = dir.Path() / "game.dat";
     WriteBytes(file, EncodeSaveFile(SerializeRecord(CrashRecord(0)).Bytes(), "1.0"));
-    const std::set<std::string> allowed = {"game.dat", "game.tmp"};
+    // The save file, and the temporary files of saves that were killed.
+    auto allowed = [](const std::string& name) {
+        return name == "game.dat" || (name.size() == 15 && name.starts_with("game.tmp."));
+    };
 
     std::mt19937 random(0x5EEDu);
     int32_t lastValue = 0;
@@ -186,7 +349,7 @@ TEST(SaveCrash, SaverKilledAtAnyMomentLeavesTheOldOrTheNewCompleteFile) {
         ::close(fds[0]);
         ASSERT_TRUE(reported) << "the saver stopped reporting";
 
-        for (const auto& name : FileNames(dir.Path())) EXPECT_TRUE(allowed.count(name)) << name;
+        for (const auto& name : FileNames(dir.Path())) EXPECT_TRUE(allowed(name)) << name;
         TestRecord onFile;
         try {
             onFile = DecodeRecord(ReadBytes(file));

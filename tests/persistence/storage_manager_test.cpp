@@ -19,6 +19,7 @@
 #include "engine/scene/Routine.h"
 #include "game/foundation/NotificationCenter.h"
 #include "game/foundation/events/PersistenceEvents.h"
+#include "game/persistence/DataDirectoryLock.h"
 #include "game/persistence/SaveFileCodec.h"
 #include "game/persistence/SaveSerialization.h"
 #include "game/persistence/StorageController.h"
@@ -277,6 +278,65 @@ TEST_F(StorageTest, DamagedFileGivesTheDefaultsAndTheNextSaveReplacesIt) {
         expected.GameData->NickName = "Fresh";
         ExpectSameRecords(OnFile(SaveFile()), expected);
     }
+}
+
+// A file the restore could not read holds the player's progress: the game goes on with the
+// defaults, but the save that follows keeps that file aside before replacing it. A missing file
+// is a first start, not a rejected file.
+TEST_F(StorageTest, UnreadableFileIsKeptAsideBeforeTheNextSaveReplacesIt) {
+    const fs::path kept = dataDir_ / "game.dat.unreadable";
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> file;  // empty: no file
+    };
+    auto good = EncodeSaveFile(SerializeRecord(Progress()).Bytes(), "1.0");
+    auto tampered = good;
+    tampered[tampered.size() - 20] ^= 0x08;
+    const std::vector<Case> cases = {
+        {"a record nested a million levels deep (sealed validly)",
+         EncodeSaveFile(save_test::DeepRecordCbor(SaveClassName<StorageData>(), "GameData", 1'000'000), "1.0")},
+        {"a tampered file", tampered},
+        {"no file", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(kept);
+        fs::remove(SaveFile());
+        if (!c.file.empty()) WriteBytes(SaveFile(), c.file);
+
+        engine::LogCapture log;
+        BootAndRestore();
+        ExpectSameRecords(Live(), StorageData{});
+        Holder().GameData().NickName = "Fresh";
+        SaveAndWait();
+        StorageData expected;
+        expected.GameData->NickName = "Fresh";
+        ExpectSameRecords(OnFile(SaveFile()), expected);
+        if (c.file.empty()) {
+            EXPECT_FALSE(fs::exists(kept));
+        } else {
+            EXPECT_EQ(ReadBytes(kept), c.file);
+            EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
+                                     "The save file that could not be read is kept as " + kept.string()));
+        }
+    }
+}
+
+// Only a game that holds its data directory's lock clears away what interrupted saves left: in
+// a directory shared without the lock, such a file may be another writer's save in progress.
+TEST_F(StorageTest, LeftoversOfInterruptedSavesAreRemovedAtStartUnderTheLock) {
+    WriteSaveFile(SaveFile(), Progress());
+    const std::vector<fs::path> leftovers = {dataDir_ / "game.tmp.x7Kq2P", dataDir_ / "game.tmp"};
+    for (const auto& leftover : leftovers) WriteBytes(leftover, {1, 2, 3});
+    BootAndRestore();
+    for (const auto& leftover : leftovers) EXPECT_TRUE(fs::exists(leftover)) << leftover;
+
+    std::string whyNot;
+    const auto lock = DataDirectoryLock::Acquire(dataDir_, "rampion-run", std::chrono::milliseconds(0), whyNot);
+    ASSERT_NE(lock, nullptr) << whyNot;
+    BootAndRestore();
+    for (const auto& leftover : leftovers) EXPECT_FALSE(fs::exists(leftover)) << leftover;
+    ExpectSameRecords(Live(), Progress());
 }
 
 // The outfit purchase: the outfit and a save, then at once the lowered balance and a second save,

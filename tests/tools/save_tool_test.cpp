@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -9,9 +10,13 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
+#include "game/persistence/DataDirectoryLock.h"
 #include "game/persistence/MemoryStream.h"
+#include "game/persistence/SaveDataLimits.h"
 #include "game/persistence/SaveFileCodec.h"
 #include "game/persistence/SaveSerialization.h"
 #include "game/persistence/StorageData.h"
@@ -168,6 +173,89 @@ TEST_F(SaveToolTest, EncodeOfBadJsonIsAClearErrorAndLeavesTheFileAlone) {
         EXPECT_EQ(ReadBytes(Path("game.dat")), before);
         EXPECT_FALSE(fs::exists(Path("game.tmp")));
     }
+}
+
+// A validly sealed save file whose record field holds `depth` nested arrays, as one could craft
+// with the game's own cipher.
+std::vector<uint8_t> DeeplyNestedSaveFile(size_t depth) {
+    nlohmann::json shell = {{"$class", rampion::SaveClassName<rampion::StorageData>()},
+                            {"GameData", nlohmann::json::array()}};
+    std::vector<uint8_t> cbor = nlohmann::json::to_cbor(shell);
+    cbor.pop_back();                             // the empty array ...
+    cbor.insert(cbor.end(), depth - 1, uint8_t{0x81});  // ... becomes arrays of one array
+    cbor.push_back(0x80);
+    return rampion::EncodeSaveFile(cbor, "1.0");
+}
+
+TEST_F(SaveToolTest, DeepOrHugeInputIsAClearErrorNotACrash) {
+    WriteBytes(Path("deep.dat"), DeeplyNestedSaveFile(1'000'000));
+    ExpectOneLineError(Decode(Path("deep.dat")), "nests deeper than 64 levels");
+    WriteBytes(Path("huge.dat"), std::vector<uint8_t>(rampion::kMaxSaveFileBytes + 1, 0x03));
+    ExpectOneLineError(Decode(Path("huge.dat")), "a save file can have");
+
+    WriteText(Path("progress.json"), kProgressJson);
+    ASSERT_EQ(Encode(Path("progress.json"), Path("game.dat")).exitCode, 0);
+    const auto before = ReadBytes(Path("game.dat"));
+    // Deep, yet within the size a save file's JSON may have.
+    const std::string deep(400'000, '[');
+    const std::vector<std::string> inputs = {
+        deep + std::string(400'000, ']'),
+        R"({"GameData":{"AvailableOutfits":)" + deep,
+        R"({"GameData":{"NotAField":)" + deep + std::string(400'000, ']') + "}}",
+    };
+    for (const std::string& json : inputs) {
+        WriteText(Path("deep.json"), json);
+        ExpectOneLineError(Encode(Path("deep.json"), Path("game.dat")), "nests deeper than 64 levels");
+        EXPECT_EQ(ReadBytes(Path("game.dat")), before);
+    }
+    WriteText(Path("huge.json"), "{\"GameData\":{\"NickName\":\"" + std::string(rampion::kMaxSaveFileBytes, 'x') + "\"}}");
+    ExpectOneLineError(Encode(Path("huge.json"), Path("game.dat")), "a save file can have");
+}
+
+// The game stores and loads a nickname as it was typed, valid UTF-8 or not; the tool shows it.
+TEST_F(SaveToolTest, DecodeShowsInvalidUtf8WithReplacementCharacters) {
+    rampion::StorageData record;
+    record.GameData->NickName = "K\xC3(i\xFF";
+    WriteBytes(Path("game.dat"), rampion::EncodeSaveFile(rampion::SerializeRecord(record).Bytes(), "1.0"));
+    rampion::MemoryStream plain(rampion::DecodeSaveFile(ReadBytes(Path("game.dat"))).plaintext);
+    ASSERT_EQ(rampion::DeserializeRecord<rampion::StorageData>(plain)->GameData->NickName, "K\xC3(i\xFF");
+
+    const auto decoded = Decode(Path("game.dat"));
+    ASSERT_EQ(decoded.exitCode, 0) << decoded.err;
+    EXPECT_NE(decoded.out.find("\"NickName\":\"K\xEF\xBF\xBD(i\xEF\xBF\xBD\""), std::string::npos) << decoded.out;
+}
+
+// A running game holds its data directory's lock: the tool does not write under it.
+TEST_F(SaveToolTest, EncodeIntoADirectoryInUseSaysWhoHoldsItAndWritesNothing) {
+    WriteText(Path("progress.json"), kProgressJson);
+    ASSERT_EQ(Encode(Path("progress.json"), Path("game.dat")).exitCode, 0);
+    const auto before = ReadBytes(Path("game.dat"));
+    std::string whyNot;
+    auto lock = rampion::DataDirectoryLock::Acquire(dir_, "rampion-run", std::chrono::milliseconds(0), whyNot);
+    ASSERT_NE(lock, nullptr) << whyNot;
+
+    WriteText(Path("edit.json"), R"({"GameData":{"DiamondCount":5}})");
+    const auto refused = RunBuiltProgram("tools/rampion-tool", {"save", "encode", "--wait", "0", Path("edit.json"), Path("game.dat")});
+    ExpectOneLineError(refused, "is in use by rampion-run (process " + std::to_string(::getpid()) + ")");
+    EXPECT_EQ(ReadBytes(Path("game.dat")), before);
+
+    lock.reset();
+    ASSERT_EQ(Encode(Path("edit.json"), Path("game.dat")).exitCode, 0);
+    EXPECT_NE(ReadBytes(Path("game.dat")), before);
+}
+
+TEST_F(SaveToolTest, SecondGameOnTheSameDataDirectoryQuitsAndSaysWhy) {
+    std::string whyNot;
+    auto lock = rampion::DataDirectoryLock::Acquire(dir_, "rampion-run", std::chrono::milliseconds(0), whyNot);
+    ASSERT_NE(lock, nullptr) << whyNot;
+    const auto second = RunBuiltProgram("src/rampion-run", {"--headless", "--frames", "1", "--data-dir", dir_.string()});
+    EXPECT_NE(second.exitCode, 0);
+    const std::string reason = "The data directory " + dir_.string() + " is in use by rampion-run";
+    EXPECT_NE(second.err.find("rampion-run: " + reason), std::string::npos) << second.err;
+    std::ifstream logFile(dir_ / "rampion-run.log");
+    const std::string log{std::istreambuf_iterator<char>(logFile), std::istreambuf_iterator<char>()};
+    EXPECT_NE(log.find(reason), std::string::npos) << log;
+    EXPECT_FALSE(fs::exists(dir_ / "game.dat"));
 }
 
 TEST_F(SaveToolTest, SaveNeedsOneOfItsCommands) {

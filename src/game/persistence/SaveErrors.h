@@ -27,6 +27,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A write that did replace the stored data, but could not confirm that the replacement will
+// survive a crash of the system (the directory could not be flushed). Not a failed save: the new
+// data is in place and is what the next read sees.
+class SaveNotDurableError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // The error of the save cipher: a digest mismatch ("Invalid hash!"), a body that is not whole
 // cipher blocks, bad padding, or a failure inside the cipher library.
 class CryptoException : public std::runtime_error {

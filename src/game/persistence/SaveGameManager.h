@@ -17,7 +17,10 @@
 // away changes made in between.
 //
 // Failures never leave the engine: they are logged, reported to the callback if there is one,
-// and the data in use stays as it is.
+// and the data in use stays as it is. A storage that a restore could not read is told so
+// (ISaveStorage::RejectStored), so that it can keep the unreadable data before the next save
+// replaces it. A save whose data is in place but not confirmed durable is a success with a
+// warning in the log.
 #include <atomic>
 #include <exception>
 #include <functional>
@@ -35,6 +38,7 @@
 #include "game/persistence/MemoryStream.h"
 #include "game/persistence/SaveChain.h"
 #include "game/persistence/SaveCipherSettings.h"
+#include "game/persistence/SaveErrors.h"
 #include "game/persistence/SaveInterfaces.h"
 #include "game/persistence/SaveSerialization.h"
 
@@ -176,7 +180,15 @@ public:
     protected:
         void Run() override {
             if (preparationError_) std::rethrow_exception(preparationError_);
-            writer_->Write(snapshot_);
+            try {
+                writer_->Write(snapshot_);
+            } catch (const SaveNotDurableError& e) {
+                // The file was replaced: a saved state, reported as such, not as a failure.
+                notDurable_ = e.what();
+            }
+        }
+        void OnPostExecute() override {
+            if (!notDurable_.empty()) engine::log::Warning(notDurable_);
         }
         std::string_view Name() const override { return "Save"; }
         std::string_view Consequence() const override { return "; the save file stays as it was"; }
@@ -185,6 +197,7 @@ public:
         MemoryStream snapshot_;
         std::unique_ptr<ByteWriter> writer_;
         std::exception_ptr preparationError_;
+        std::string notDurable_;
     };
 
     // Reads the storage on the worker; hands the record to the manager on the main thread.
@@ -201,8 +214,14 @@ public:
     protected:
         void Run() override {
             if (!saveStorage_->Exists()) return;  // first start: the fresh record stays
-            MemoryStream stream = saveStorage_->Read();
-            state_ = reader_->Read(stream);
+            try {
+                MemoryStream stream = saveStorage_->Read();
+                state_ = reader_->Read(stream);
+            } catch (...) {
+                // The next save would replace the player's file by the defaults: keep it first.
+                saveStorage_->RejectStored();
+                throw;
+            }
         }
         void OnPostExecute() override {
             if (!state_) engine::log::Info("No save file yet; starting with the defaults");
@@ -210,7 +229,7 @@ public:
         }
         std::string_view Name() const override { return "Restore"; }
         std::string_view Consequence() const override {
-            return "; the data in use is kept and the next save replaces the file";
+            return "; the data in use is kept, and the file is kept aside before the next save replaces it";
         }
 
     private:

@@ -30,12 +30,18 @@ public:
 class ISaveStorage {
 public:
     virtual ~ISaveStorage() = default;
-    // Stores `data` from its position to its end, replacing what was stored.
+    // Stores `data` from its position to its end, replacing what was stored. Throws
+    // SaveNotDurableError when the data was replaced but its durability could not be confirmed;
+    // any other error leaves what was stored as it was.
     virtual void Write(MemoryStream& data) = 0;
     // The stored bytes, positioned at 0.
     virtual MemoryStream Read() = 0;
     virtual bool Exists() = 0;
     virtual void Remove() = 0;
+    // The restore could not read what is stored (damaged, edited, unreadable for a moment). A
+    // storage that can keeps those bytes aside before a later Write replaces them, so that the
+    // player's progress is never overwritten by the defaults without a copy.
+    virtual void RejectStored() {}
     // The save engine's historical spelling, kept so that storages written against it still fit.
     bool Exsits() { return Exists(); }
 };

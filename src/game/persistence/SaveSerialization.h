@@ -59,7 +59,8 @@ MemoryStream SerializeRecord(const T& record) {
     return MemoryStream(std::move(bytes));
 }
 
-// Parses the CBOR plaintext without checking the class (what a tool shows).
+// Parses the CBOR plaintext without checking the class (what a tool shows). Data nesting deeper
+// than kMaxSaveNesting (SaveDataLimits.h) is refused with InvalidOperationError before parsing.
 nlohmann::json ParseSaveJson(std::span<const uint8_t> plaintext);
 
 template <typename T>

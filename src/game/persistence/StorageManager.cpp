@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "game/foundation/NotificationCenter.h"
+#include "game/persistence/DataDirectoryLock.h"
 
 namespace rampion {
 
@@ -64,6 +65,10 @@ void StorageManager::OnSingletonAwake() {
         return;
     }
     saveStorage_ = std::make_shared<FileSaveStorage>(SaveFilePath());
+    // While the game holds its data directory's lock (it takes it before any scene runs), a
+    // temporary file there is the leftover of an interrupted save, not one being written by
+    // someone else.
+    if (DataDirectoryLock::HeldByThisProcess(SaveFilePath().parent_path())) saveStorage_->RemoveLeftoverTemporaries();
     NotificationCenter::Subscribe<&StorageManager::OnSaveData>(this);
     NotificationCenter::Subscribe<&StorageManager::OnRestoreData>(this);
     subscribed_ = true;
