@@ -60,6 +60,30 @@ INSTANTIATE_TEST_SUITE_P(FrameRates, TrackFrameRateTest, testing::Values(20, 30,
 
 class TrackRaceTest : public track_test::TrackSceneTest {};
 
+// A server or the tool may ask for any length: the track announced is the track run.
+TEST_F(TrackRaceTest, ShortTracksAreRunFromStartToFinishOverTheLengthAnnounced) {
+    for (int tileCount : {1, 2, 3, 5}) {
+        SCOPED_TRACE(::testing::Message() << tileCount << " tiles");
+        messages.Clear();
+        TileController* track =
+            Build(track_test::SharedLevel("Wildwest"), Assigned(1, 2, tileCount, 100, 100));
+        ASSERT_EQ(track->tileList.size(), static_cast<size_t>(tileCount + 1));
+        ASSERT_EQ(messages.totalDistance.size(), 1u);
+        EXPECT_EQ(messages.totalDistance[0].first, 30 * tileCount);
+        EXPECT_EQ(track->startTile, track->tileList.front());
+        EXPECT_EQ(track->finishTile, track->tileList.back());
+        EXPECT_FALSE(track->obstacleList.front().Get() || track->obstacleList.back().Get());
+        EXPECT_FALSE(track->collectibleList.front().Get() || track->collectibleList.back().Get());
+        StartRace();
+        for (int frame = 0; frame < 60 * 10 && !track->Finished(); ++frame) Tick(1);
+        ASSERT_TRUE(track->Finished());
+        EXPECT_FLOAT_EQ(messages.currentMeter.back(), 30.0f * static_cast<float>(tileCount));
+        EXPECT_EQ(std::count(messages.currentDistance.begin(), messages.currentDistance.end(), 0), 1);
+        engine::Destroy(track->gameObject());
+        Tick(1);
+    }
+}
+
 // Every tile instance serves several positions; what it carried at one must not come back at
 // the next, and what it carries must go along with it.
 TEST_F(TrackRaceTest, EachPlacedTileCarriesItsOwnObstacleAndCollectibleAndNothingElse) {
