@@ -113,7 +113,8 @@ std::string_view ToString(IndexDraw kind);
 struct TrackDrawStats {
     // Every advance of the generator so far, in order; the n-th advance is draw n.
     uint64_t draws = 0;
-    // Index draws whose combined value was -2^31 (see IndexFromDraw), by kind.
+    // Index draws that came out below their list (see IndexFromDraw) and were moved into it,
+    // by kind.
     std::array<uint64_t, kIndexDrawKinds> lowIndexDraws{};
     // When set, the number and kind of every index draw is appended here.
     std::vector<std::pair<uint64_t, IndexDraw>>* indexDrawLog = nullptr;
