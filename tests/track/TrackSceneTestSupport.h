@@ -1,5 +1,5 @@
 #pragma once
-// Shared by the track scene tests: an engine at 60 frames a second that plays the match
+// Shared by the track scene tests: an engine at 60 frames a second (or another fixed rate) that plays the match
 // controller's part (one UpdateEvent per frame), a recorder of the track's messages, and the
 // level content with the seeds of an assigned match.
 #include <memory>
@@ -78,7 +78,7 @@ inline std::shared_ptr<const rampion::TrackContent> SharedLevel(const std::strin
 
 class TrackSceneTest : public testing_support::EngineTest {
 protected:
-    TrackSceneTest() : EngineTest(1.0f / 60.0f) {}
+    explicit TrackSceneTest(float fixedDt = 1.0f / 60.0f) : EngineTest(fixedDt) {}
 
     // The track of `level` in the active scene, generated in the first frame.
     rampion::TileController* Build(std::shared_ptr<const rampion::TrackContent> level,

@@ -50,7 +50,7 @@ TEST_F(TileControllerTest, AnnouncesTheTrackOnceAndScrollsOnlyAfterTheStart) {
 TEST_F(TileControllerTest, OneSecondAtDefaultSpeedCoversTwentyFiveMetersWithOneDistancePerMeter) {
     TileController* track = BuildWildwest();
     std::vector<float> startZ;
-    for (auto* tile : track->currentTiles) startZ.push_back(tile->transform().localPosition.z);
+    for (const auto& tile : track->currentTiles) startZ.push_back(tile->transform().localPosition.z);
     StartRace();
     messages.Clear();
 
@@ -145,7 +145,7 @@ TEST_F(TileControllerTest, RecyclingKeepsFourContiguousTilesUntilTheFinishIsReac
     int frames = 0;
     engine::GameObject* frontBefore = nullptr;
     while (messages.gameFinished == 0 && frames < 60 * 60) {
-        frontBefore = track->firstTile;
+        frontBefore = track->firstTile.Get();
         messages.Clear();
         Tick(1);
         ++frames;
@@ -164,13 +164,12 @@ TEST_F(TileControllerTest, RecyclingKeepsFourContiguousTilesUntilTheFinishIsReac
     }
     ASSERT_EQ(messages.gameFinished, 1);
     // The frame in which the tile before the finish fell behind.
-    EXPECT_EQ(frontBefore, track->tileList[29]);
+    EXPECT_EQ(frontBefore, track->tileList[29].Get());
     EXPECT_EQ(track->firstTile, track->finishTile);
     EXPECT_FALSE(track->tileList[29]->activeSelf());
-    ASSERT_GE(messages.currentMeter.size(), 2u);
-    EXPECT_FLOAT_EQ(messages.currentMeter.back(), 900.0f);
-    EXPECT_EQ(std::count(messages.currentDistance.begin(), messages.currentDistance.end(), 0), 1);
-    EXPECT_EQ(messages.currentDistance.back(), 0);
+    // The finish frame: the meters jump to the track's length, the distance to 0.
+    EXPECT_EQ(messages.currentMeter, std::vector<float>{900.0f});
+    EXPECT_EQ(messages.currentDistance, std::vector<int>{0});
     EXPECT_TRUE(track->finishTile->GetComponent<rampion::TweenPosition>()->enabled());
 
     messages.Clear();
@@ -204,7 +203,9 @@ TEST_F(TileControllerTest, AnOpponentDestroysAnObstacleOnceEvenBeforeItIsPlaced)
     Tick(1);
     // One obstacle on a placed tile, one far ahead; both with a solid box.
     std::optional<NumberedObstacle> near, far;
-    for (auto& [id, obstacle] : track->obstacleDict) {
+    for (auto& [id, ref] : track->obstacleDict) {
+        rampion::Obstacle* obstacle = ref.Get();
+        if (obstacle == nullptr) continue;  // drawn for the start or finish tile
         if (!obstacle->GetComponent<rampion::ObstacleDecalController>()->ObstacleCollider) continue;
         if (!near && obstacle->gameObject()->activeInHierarchy()) near = NumberedObstacle{id, obstacle};
         if (!far && id > 40) far = NumberedObstacle{id, obstacle};

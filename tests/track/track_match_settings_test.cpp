@@ -48,7 +48,7 @@ TEST_F(TrackFromMatchTest, WithoutAnAssignmentTheControllersSettingsAndRandomSee
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "TileController is in single player mode!"));
     EXPECT_EQ(track->tileList.size(), 41u);
     EXPECT_FLOAT_EQ(track->speedCatchUpFactor, 1.5f);
-    for (auto* obstacle : track->obstacleList) EXPECT_EQ(obstacle, nullptr);
+    for (const auto& obstacle : track->obstacleList) EXPECT_EQ(obstacle.Get(), nullptr);
 }
 
 TEST_F(TrackFromMatchTest, TheAssignmentsLevelAndSeedsBuildTheSameTrackAsTheGenerator) {

@@ -50,7 +50,7 @@ TEST_F(TrackSceneBuildTest, EveryShippedLevelBuildsFullTracksForManySeeds) {
                 ASSERT_EQ(track->obstacleList[i] != nullptr, position.obstacle.has_value());
                 ASSERT_EQ(track->collectibleList[i] != nullptr, position.collectible.has_value());
                 if (position.obstacle) {
-                    for (int id : position.obstacle->ids) ASSERT_EQ(track->obstacleDict.at(id)->id, id);
+                    for (int id : position.obstacle->ids) ASSERT_EQ(track->obstacleDict.at(id).Get()->id, id);
                 }
             }
             ASSERT_EQ(track->GenerateNpcCommandList().size(), 81u);

@@ -11,8 +11,8 @@ void Tile::SetFlagsFromType() {
 }
 
 void Tile::RemapReferences(const engine::InstanceMap& map) {
-    obstacle = map.Remap(obstacle);
-    collectible = map.Remap(collectible);
+    obstacle = map.Remap(obstacle.Get());
+    collectible = map.Remap(collectible.Get());
 }
 
 }  // namespace rampion

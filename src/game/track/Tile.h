@@ -5,6 +5,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/WeakRef.h"
 #include "game/track/TrackContent.h"
 
 namespace rampion {
@@ -20,9 +21,10 @@ public:
     bool isUnique = false;
     bool alreadyUsed = false;
     bool toInclude = false;
-    // What is attached while the tile is placed; none otherwise.
-    engine::GameObject* obstacle = nullptr;
-    engine::GameObject* collectible = nullptr;
+    // What is attached while the tile is placed; none otherwise. Held weakly: the track's
+    // objects may go in any order when the scene unloads.
+    engine::WeakRef obstacle;
+    engine::WeakRef collectible;
 
     // The flags an instance of a tile of this type starts with.
     void SetFlagsFromType();

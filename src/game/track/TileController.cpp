@@ -24,13 +24,26 @@ int32_t RandomSeed() {
     return static_cast<int32_t>(static_cast<uint32_t>(wide));
 }
 
-Tile* TileOf(engine::GameObject* object) { return object ? object->GetComponent<Tile>() : nullptr; }
+Tile* TileOf(const engine::WeakRef& ref) {
+    engine::GameObject* object = ref.Get();
+    return object ? object->GetComponent<Tile>() : nullptr;
+}
 
-void Deactivate(engine::GameObject* object) {
-    if (object) object->SetActive(false);
+void Deactivate(const engine::WeakRef& ref) {
+    if (engine::GameObject* object = ref.Get()) object->SetActive(false);
 }
 
 }  // namespace
+
+Obstacle* ObstacleRef::Get() const {
+    engine::GameObject* owner = object.Get();
+    if (owner == nullptr || component == nullptr) return nullptr;
+    // Compared, never followed: the component may have been destroyed on its own.
+    for (Obstacle* live : owner->GetComponents<Obstacle>()) {
+        if (live == component) return live;
+    }
+    return nullptr;
+}
 
 void TileController::Start() {
     speed = defaultSpeed = TrackGenerator::kDefaultSpeed;
@@ -144,10 +157,15 @@ bool TileController::MakeInstances(const TrackPlan& plan) {
     std::map<engine::GameObject*, size_t> lastUse;
     std::map<size_t, std::vector<engine::GameObject*>> spares;
     const size_t count = plan.positions.size();
-    tileList.assign(count, nullptr);
-    obstacleList.assign(count, nullptr);
-    collectibleList.assign(count, nullptr);
+    tileList.assign(count, {});
+    obstacleList.assign(count, {});
+    collectibleList.assign(count, {});
     obstacleDict.clear();
+    // The numbers of obstacles drawn for the start and finish tiles name no object, but an
+    // opponent's report of one is no error.
+    for (size_t id = 0; id < plan.obstacleNumbers.size(); ++id) {
+        if (!plan.obstacleNumbers[id].onTrack) obstacleDict[static_cast<int>(id)] = ObstacleRef{};
+    }
     for (size_t position = 0; position < count; ++position) {
         const TrackPosition& placed = plan.positions[position];
         tileList[position] = TileInstanceFor(placed.tile, position, lastUse, spares);
@@ -163,7 +181,7 @@ bool TileController::MakeInstances(const TrackPlan& plan) {
             }
             for (size_t k = 0; k < std::min(parts.size(), ids.size()); ++k) {
                 parts[k]->id = ids[k];
-                obstacleDict[ids[k]] = parts[k];
+                obstacleDict[ids[k]] = ObstacleRef{parts[k]->gameObject(), parts[k]};
             }
             instance->SetActive(false);
             obstacleList[position] = instance;
@@ -181,19 +199,28 @@ bool TileController::MakeInstances(const TrackPlan& plan) {
 
 void TileController::SetStartTiles() {
     currentTiles.clear();
-    startTile->transform().localPosition = glm::vec3(0.0f);
-    startTile->SetActive(true);
+    engine::GameObject* start = startTile.Get();
+    if (start == nullptr) return;
+    start->transform().localPosition = glm::vec3(0.0f);
+    start->SetActive(true);
     firstTile = lastTile = startTile;
     currentTiles.push_back(startTile);
     currentTileCount = 1;
-    for (int i = 1; i < activeTileCount; ++i)
-        AddTile(0.0f, lastTile->transform().localPosition.y, static_cast<float>(i) * tileSize);
+    for (int i = 1; i < activeTileCount; ++i) {
+        engine::GameObject* last = lastTile.Get();
+        AddTile(0.0f, last ? last->transform().localPosition.y : 0.0f, static_cast<float>(i) * tileSize);
+    }
 }
 
 void TileController::AddTile(float x, float y, float z) {
     if (currentTileCount >= static_cast<int>(tileList.size())) return;
     const auto position = static_cast<size_t>(currentTileCount);
-    engine::GameObject* tile = tileList[position];
+    engine::GameObject* tile = tileList[position].Get();
+    if (tile == nullptr) {
+        // Something took the track's own object; there is nothing to run on from here.
+        engine::log::Error(fmt::format("TileController on '{}': the tile at position {} is gone", name(), position));
+        return;
+    }
     if (const Tile* last = TileOf(lastTile)) y += last->heightLevel;
     tile->transform().localPosition = glm::vec3(x, y, z);
     tile->SetActive(true);
@@ -207,11 +234,11 @@ void TileController::AddTile(float x, float y, float z) {
         item->transform().localPosition = glm::vec3(0.0f);
         item->SetActive(true);
     };
-    engine::GameObject* obstacle = obstacleList[position];
+    engine::GameObject* obstacle = obstacleList[position].Get();
     attach(obstacle);
     if (obstacle)
         for (Obstacle* part : obstacle->GetComponentsInChildren<Obstacle>()) part->DeliverPendingCollision();
-    engine::GameObject* collectible = collectibleList[position];
+    engine::GameObject* collectible = collectibleList[position].Get();
     attach(collectible);
     if (component) {
         component->obstacle = obstacle;
@@ -245,14 +272,17 @@ void TileController::Unsubscribe() {
 void TileController::OnDestroy() {
     Unsubscribe();
     engine::Engine* engine = engine::Engine::Current();
-    if (engine == nullptr) return;
-    const auto destroy = [engine](engine::GameObject* object) {
-        if (engine->IsAlive(object)) engine->Destroy(object);
-    };
-    for (auto* object : tileList) destroy(object);
-    for (auto* object : tileGroupList) destroy(object);
-    for (auto* object : obstacleList) destroy(object);
-    for (auto* object : collectibleList) destroy(object);
+    if (engine != nullptr) {
+        // What the scene has taken already is gone; the rest goes with the track. Every tile
+        // instance stands somewhere in tileList.
+        const auto destroy = [engine](const engine::WeakRef& ref) {
+            if (engine::GameObject* object = ref.Get()) engine->Destroy(object);
+        };
+        for (const auto& ref : tileList) destroy(ref);
+        for (const auto& ref : tileGroupList) destroy(ref);
+        for (const auto& ref : obstacleList) destroy(ref);
+        for (const auto& ref : collectibleList) destroy(ref);
+    }
     tileInstances.clear();
     tileList.clear();
     tileGroupList.clear();
@@ -260,7 +290,18 @@ void TileController::OnDestroy() {
     collectibleList.clear();
     obstacleDict.clear();
     currentTiles.clear();
-    firstTile = lastTile = startTile = finishTile = nullptr;
+    firstTile.Reset();
+    lastTile.Reset();
+    startTile.Reset();
+    finishTile.Reset();
+}
+
+float TileController::MetersCovered() const {
+    engine::GameObject* front = firstTile.Get();
+    if (front == nullptr) return currentMeters;
+    // currentTiles holds the placed positions that have not fallen behind yet, front first.
+    const int frontPosition = currentTileCount - static_cast<int>(currentTiles.size());
+    return static_cast<float>(frontPosition) * tileSize - front->transform().localPosition.z;
 }
 
 void TileController::OnUpdate(const UpdateEvent& e) {
@@ -275,39 +316,59 @@ void TileController::OnUpdate(const UpdateEvent& e) {
     }
 
     const float step = e.DeltaTime * speed;
-    for (engine::GameObject* tile : currentTiles) tile->transform().localPosition.z -= step;
-    currentMeters += step;
+    for (const engine::WeakRef& ref : currentTiles) {
+        if (engine::GameObject* tile = ref.Get()) tile->transform().localPosition.z -= step;
+    }
+    // One source for both: a separate sum of the steps drifts away from the tiles' positions
+    // (by a third of a meter over a race at 144 frames a second), and the finish, which the
+    // tiles decide, would come before or after the meters say. Float noise between two tiles
+    // must not take the meters back.
+    currentMeters = std::max(currentMeters, MetersCovered());
 
     if (speed < 5.0f)
         engine::log::Info(fmt::format("speed: {}, currentMeters: {} {}", speed, currentMeters, name()));
 
-    if (firstTile && firstTile->transform().localPosition.z < -tileSize) {
-        engine::GameObject* behind = firstTile;
+    engine::GameObject* behind = firstTile.Get();
+    if (behind != nullptr && behind->transform().localPosition.z < -tileSize) {
         behind->SetActive(false);
-        if (Tile* tile = TileOf(behind)) {
+        if (Tile* tile = TileOf(firstTile)) {
             Deactivate(tile->obstacle);
             Deactivate(tile->collectible);
         }
         currentTiles.erase(currentTiles.begin());
-        firstTile = currentTiles.empty() ? nullptr : currentTiles.front();
-        const glm::vec3 last = lastTile->transform().localPosition;
-        AddTile(0.0f, last.y, last.z + tileSize);
+        firstTile = currentTiles.empty() ? engine::WeakRef() : currentTiles.front();
+        if (engine::GameObject* last = lastTile.Get()) {
+            const glm::vec3 at = last->transform().localPosition;
+            AddTile(0.0f, at.y, at.z + tileSize);
+        }
     }
 
-    const int meters = RoundHalfToEven(currentMeters);
+    if (firstTile.Get() != nullptr && firstTile == finishTile) {
+        Finish();
+        return;
+    }
+
+    // Until the finish tile is the front tile at least one meter is left, however the meters
+    // round: the 0 belongs to the finish alone.
+    const int meters = std::min(RoundHalfToEven(currentMeters), totalMeters - 1);
     if (meters != lastMeters) {
         lastMeters = meters;
         NotificationCenter::Publish(CurrentDistanceEvent(totalMeters - meters));
     }
     NotificationCenter::Publish(CurrentMeterEvent(currentMeters));
+}
 
-    if (firstTile != nullptr && firstTile == finishTile) {
-        scrollTiles = false;
-        finished_ = true;
-        NotificationCenter::Publish(CurrentMeterEvent(static_cast<float>(totalMeters)));
-        NotificationCenter::Publish(CurrentDistanceEvent(0));
-        NotificationCenter::Publish(GameFinishedEvent());
-        if (auto* tween = finishTile->GetComponent<TweenPosition>()) tween->SetEnabled(true);
+void TileController::Finish() {
+    scrollTiles = false;
+    finished_ = true;
+    // The runner stands at the finish line: the frame's step ends there.
+    currentMeters = static_cast<float>(totalMeters);
+    lastMeters = totalMeters;
+    NotificationCenter::Publish(CurrentMeterEvent(currentMeters));
+    NotificationCenter::Publish(CurrentDistanceEvent(0));
+    NotificationCenter::Publish(GameFinishedEvent());
+    if (engine::GameObject* finish = finishTile.Get()) {
+        if (auto* tween = finish->GetComponent<TweenPosition>()) tween->SetEnabled(true);
     }
 }
 
@@ -360,11 +421,11 @@ void TileController::OnDestroyObstacle(const DestroyObstacleEvent& e) {
         engine::log::Warning("OnDestroyObstacle: " + std::to_string(e.ObstacleId) + " not found!");
         return;
     }
-    Obstacle* obstacle = it->second;
+    // Each number is acted on once. A number without an object (drawn for the start or finish
+    // tile, or its obstacle gone with the scene) has nothing left to destroy.
+    Obstacle* obstacle = it->second.Get();
     obstacleDict.erase(it);
-    engine::Engine* engine = engine::Engine::Current();
-    if (engine && obstacle && engine->IsAlive(obstacle->gameObject()) && !obstacle->destroyed())
-        obstacle->NpcCollided();
+    if (obstacle != nullptr) obstacle->NpcCollided();
 }
 
 std::vector<NpcCommand> TileController::GenerateNpcCommandList() {

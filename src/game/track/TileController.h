@@ -18,6 +18,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Routine.h"
+#include "engine/scene/WeakRef.h"
 #include "game/foundation/events/MatchEvents.h"
 #include "game/foundation/events/NetworkEvents.h"
 #include "game/foundation/events/RunnerEvents.h"
@@ -30,6 +31,18 @@
 namespace rampion {
 
 class Tile;
+
+// An obstacle number's obstacle. The track's objects can go before the track does (a scene
+// unload takes them all, in an order of its own), so the object is held weakly and the component
+// is used only while its object lives. Numbers drawn for the start and finish tiles name no
+// object: those obstacles never go onto the track, but the number stays known.
+struct ObstacleRef {
+    engine::WeakRef object;
+    Obstacle* component = nullptr;
+
+    // The obstacle while its object and the component itself exist; none otherwise.
+    Obstacle* Get() const;
+};
 
 class TileController : public engine::ComponentOf<TileController> {
 public:
@@ -66,28 +79,31 @@ public:
     bool updateTilePosition = true;
     float lastUpdateTime = 0.0f;
     std::optional<UpdateEvent> update;
+    // Meters covered, taken from where the tiles stand rather than summed on their own, so that
+    // the finish (the tile before the finish tile falling behind) comes at totalMeters exactly.
     float currentMeters = 0.0f;
     int lastMeters = 0;
     int totalMeters = 0;
     int currentTileCount = 0;
 
+    // The track's objects are held weakly: they belong to the scene, which may take them first.
     // One instance per tile template, by template name.
-    std::map<std::string, engine::GameObject*> tileInstances;
+    std::map<std::string, engine::WeakRef> tileInstances;
     // The track in order (an instance occurs at several positions), and per position its
     // obstacle and collectible instance or none.
-    std::vector<engine::GameObject*> tileList;
-    std::vector<engine::GameObject*> obstacleList;
-    std::vector<engine::GameObject*> collectibleList;
+    std::vector<engine::WeakRef> tileList;
+    std::vector<engine::WeakRef> obstacleList;
+    std::vector<engine::WeakRef> collectibleList;
     // The copies of the tile groups in track order.
-    std::vector<engine::GameObject*> tileGroupList;
-    // Obstacle number -> obstacle, until the obstacle has been destroyed.
-    std::map<int, Obstacle*> obstacleDict;
+    std::vector<engine::WeakRef> tileGroupList;
+    // Obstacle number -> obstacle, until an opponent has destroyed it.
+    std::map<int, ObstacleRef> obstacleDict;
     // The placed tiles, front first.
-    std::vector<engine::GameObject*> currentTiles;
-    engine::GameObject* firstTile = nullptr;
-    engine::GameObject* lastTile = nullptr;
-    engine::GameObject* startTile = nullptr;
-    engine::GameObject* finishTile = nullptr;
+    std::vector<engine::WeakRef> currentTiles;
+    engine::WeakRef firstTile;
+    engine::WeakRef lastTile;
+    engine::WeakRef startTile;
+    engine::WeakRef finishTile;
 
     void Start() override;
     void OnDestroy() override;
@@ -121,6 +137,10 @@ private:
     void Subscribe();
     void Unsubscribe();
     float LastFrameTime() const { return update ? update->Time : 0.0f; }
+    // How far the track has moved, read off the front tile: its place on the track less how far
+    // ahead of the runner it still is.
+    float MetersCovered() const;
+    void Finish();
     engine::Routine ResetSpeedAfterStumble();
 
     // Shared by a copy of the component, which is a copy of its settings; the track itself

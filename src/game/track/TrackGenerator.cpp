@@ -21,6 +21,22 @@ std::string_view ToString(TilePlacement placement) {
     return "?";
 }
 
+std::string_view ToString(IndexDraw kind) {
+    switch (kind) {
+        case IndexDraw::shuffle: return "shuffle";
+        case IndexDraw::opening: return "opening";
+        case IndexDraw::middle: return "middle";
+        case IndexDraw::include: return "include";
+        case IndexDraw::closing: return "closing";
+    }
+    return "?";
+}
+
+int32_t IndexFromDraw(int32_t draw, int32_t from, int32_t to) {
+    if (draw < from && from < to) return draw + (to - from);
+    return draw;
+}
+
 int RoundHalfToEven(float value) {
     const double x = value;
     const double below = std::floor(x);
@@ -37,6 +53,24 @@ std::optional<size_t> TrackGenerator::Pick(const std::vector<WeightedRange>& tab
                                      [](float value, const WeightedRange& range) { return value < range.rangeTo; });
     if (it == table.end() || !(it->rangeFrom <= draw)) return std::nullopt;
     return it->index;
+}
+
+int32_t TrackGenerator::Draw(int32_t from, int32_t to) {
+    if (from != to) ++stats_.draws;  // equal bounds do not advance the generator
+    return rand_.Range(from, to);
+}
+
+float TrackGenerator::Draw(float from, float to) {
+    ++stats_.draws;
+    return rand_.Range(from, to);
+}
+
+int32_t TrackGenerator::DrawIndex(int32_t from, int32_t to, IndexDraw kind) {
+    const int32_t draw = Draw(from, to);
+    if (from == to) return draw;
+    if (stats_.indexDrawLog) stats_.indexDrawLog->emplace_back(stats_.draws, kind);
+    if (draw < from) ++stats_.lowIndexDraws[static_cast<size_t>(kind)];
+    return IndexFromDraw(draw, from, to);
 }
 
 TrackGenerator::TrackGenerator(const TrackContent& content, const TrackSettings& settings, int32_t seed1,
@@ -101,10 +135,10 @@ void TrackGenerator::SetTileGroups() {
         }
         // The number of copies is drawn again before every copy.
         for (int j = 0;; ++j) {
-            const int k = rand_.Range(group.minGroupDisplayCount, group.maxGroupDisplayCount + 1);
+            const int k = Draw(group.minGroupDisplayCount, group.maxGroupDisplayCount + 1);
             if (j >= k) break;
             TrackGroupCopy copy{g, 0, false};
-            copy.tileCount = rand_.Range(group.minTileCountWithinTheGroup, group.maxTileCountWithinTheGroup + 1);
+            copy.tileCount = Draw(group.minTileCountWithinTheGroup, group.maxTileCountWithinTheGroup + 1);
             groupCopies_.push_back(copy);
             currentTileCount_ += copy.tileCount;
         }
@@ -119,7 +153,7 @@ void TrackGenerator::ShuffleTileGroups() {
     if (abandoned_) return;
     const auto size = static_cast<int32_t>(groupCopies_.size());
     for (int32_t i = 0; i < size; ++i) {
-        const int32_t j = rand_.Range(0, size);
+        const int32_t j = DrawIndex(0, size, IndexDraw::shuffle);
         std::swap(groupCopies_[static_cast<size_t>(i)], groupCopies_[static_cast<size_t>(j)]);
     }
 }
@@ -135,7 +169,7 @@ void TrackGenerator::SetTileCountAndInsertTilesToGroups() {
     for (int k = 0; k <= drawn; ++k) {
         TrackGroupCopy filler{*defaultGroup_, 0, true};
         filler.tileCount =
-            RoundHalfToEven(rand_.Range(per * (100.0f - variation) / 100.0f, per * (100.0f + variation) / 100.0f));
+            RoundHalfToEven(Draw(per * (100.0f - variation) / 100.0f, per * (100.0f + variation) / 100.0f));
         lastFiller = static_cast<size_t>(2 * k);
         groupCopies_.insert(groupCopies_.begin() + static_cast<std::ptrdiff_t>(lastFiller), filler);
         currentTileCount_ += filler.tileCount;
@@ -143,6 +177,19 @@ void TrackGenerator::SetTileCountAndInsertTilesToGroups() {
     }
     // The last filler takes up the difference, so the groups fill the track exactly.
     groupCopies_[lastFiller].tileCount += trackTiles - currentTileCount_;
+
+    // A track shorter than its drawn groups leaves that filler with less than nothing. The
+    // track then ends where its room does: the copies keep their lengths in order until the
+    // room is used up, the one at the end gets what is left, the rest nothing. On a track with
+    // room for its groups every length is already between 0 and what is left, and nothing
+    // changes.
+    int room = std::max(trackTiles, 0);
+    for (TrackGroupCopy& copy : groupCopies_) {
+        const int length = std::clamp(copy.tileCount, 0, room);
+        copy.shortened = length != copy.tileCount;
+        copy.tileCount = length;
+        room -= length;
+    }
 }
 
 void TrackGenerator::CheckTileCountAndHeightLevel() {
@@ -193,14 +240,15 @@ void TrackGenerator::SetTile(int groupCopy) {
 
     const bool hasOpening = copy.tileCount > 0 && !group.startTilesOfTheGroup.empty();
     if (hasOpening) {
-        const auto pick = rand_.Range(0, static_cast<int32_t>(group.startTilesOfTheGroup.size()));
+        const auto pick = DrawIndex(0, static_cast<int32_t>(group.startTilesOfTheGroup.size()), IndexDraw::opening);
         const size_t tile = group.startTilesOfTheGroup[static_cast<size_t>(pick)];
         Instance(tile);
         currentHeightLevel_ += content_.tiles[tile].heightLevel;
         tileList_.push_back({tile, TilePlacement::opening, groupCopy});
         first += 1;
     }
-    const bool hasFinish = copy.tileCount > 0 && !group.finishTilesOfTheGroup.empty();
+    // A copy of a single tile has no room for a closing tile after its opening one.
+    const bool hasFinish = copy.tileCount > (hasOpening ? 1 : 0) && !group.finishTilesOfTheGroup.empty();
 
     const int middle = copy.tileCount - (hasOpening ? 1 : 0) - (hasFinish ? 1 : 0);
     for (int i = 0; i < middle; ++i) AddNextSuitableTile(groupCopy);
@@ -212,7 +260,10 @@ void TrackGenerator::SetTile(int groupCopy) {
         if (content_.tiles[tile].tileType != TileType::include) continue;
         TileInstance& instance = Instance(tile);
         if (instance.alreadyUsed) continue;
-        const int32_t at = rand_.Range(first, static_cast<int32_t>(tileList_.size()));
+        // A copy the end of the track cut short takes an included tile only in the place of
+        // one of its own drawn tiles; with none, the tile does not fit on the track.
+        if (copy.shortened && !HasOwnTileToReplace(first)) continue;
+        const int32_t at = DrawIndex(first, static_cast<int32_t>(tileList_.size()), IndexDraw::include);
         instance.alreadyUsed = true;
         tileList_.insert(tileList_.begin() + at, {tile, TilePlacement::included, groupCopy});
         for (auto it = tileList_.rbegin(); it != tileList_.rend(); ++it) {
@@ -228,12 +279,19 @@ void TrackGenerator::SetTile(int groupCopy) {
     }
 
     if (hasFinish) {
-        const auto pick = rand_.Range(0, static_cast<int32_t>(group.finishTilesOfTheGroup.size()));
+        const auto pick = DrawIndex(0, static_cast<int32_t>(group.finishTilesOfTheGroup.size()), IndexDraw::closing);
         const size_t tile = group.finishTilesOfTheGroup[static_cast<size_t>(pick)];
         Instance(tile);
         currentHeightLevel_ += content_.tiles[tile].heightLevel;
         tileList_.push_back({tile, TilePlacement::closing, groupCopy});
     }
+}
+
+bool TrackGenerator::HasOwnTileToReplace(int32_t first) const {
+    for (size_t i = static_cast<size_t>(std::max(first, 0)); i < tileList_.size(); ++i) {
+        if (!instances_[tileList_[i].tile].toInclude) return true;
+    }
+    return false;
 }
 
 bool TrackGenerator::IsAmongLastEntries(size_t tile) const {
@@ -257,7 +315,7 @@ void TrackGenerator::AddNextSuitableTile(int groupCopy) {
     size_t candidate = 0;
     float candidateHeight = 0.0f;
     for (int attempt = 0; attempt < kMaxTileAttempts; ++attempt) {
-        const auto pick = rand_.Range(0, static_cast<int32_t>(group.tiles.size()));
+        const auto pick = DrawIndex(0, static_cast<int32_t>(group.tiles.size()), IndexDraw::middle);
         candidate = group.tiles[static_cast<size_t>(pick)];
         candidateHeight = currentHeightLevel_ + content_.tiles[candidate].heightLevel;
         if (candidateHeight < 0.0f || candidateHeight > settings_.maxHeightLevel) continue;
@@ -292,11 +350,11 @@ void TrackGenerator::SetObstacles() {
         const TileTemplate& tile = content_.tiles[tileList_[position].tile];
         // Slopes stay free, and cost no draw.
         if (!Approximately(tile.heightLevel, 0.0f)) continue;
-        const float chance = rand_.Range(0.0f, 100.0f);
+        const float chance = Draw(0.0f, 100.0f);
         if (!(chance <= settings_.obstacleProbability)) continue;
         std::optional<size_t> obstacle = tile.fixedObstacle;
         if (!obstacle) {
-            obstacle = Pick(table, rand_.Range(0.0f, total));
+            obstacle = Pick(table, Draw(0.0f, total));
             if (!obstacle) continue;
         }
         TrackObstacle placed{*obstacle, {}};
@@ -327,12 +385,12 @@ void TrackGenerator::SetCollectibles() {
     std::vector<bool> onTrack(content_.collectibles.size(), false);
     for (size_t position = 0; position < tileList_.size(); ++position) {
         // An integer draw, unlike the obstacle's: 0 to 99.
-        const int32_t chance = rand_.Range(0, 100);
+        const int32_t chance = Draw(0, 100);
         if (!(static_cast<float>(chance) <= settings_.collectibleProbability)) continue;
         const float slope = content_.tiles[tileList_[position].tile].heightLevel;
         const std::optional<TrackObstacle>& obstacle = obstacleList_[position];
         for (int attempt = 0; attempt < kMaxCollectibleDraws; ++attempt) {
-            const std::optional<size_t> match = Pick(table, rand_.Range(0.0f, total));
+            const std::optional<size_t> match = Pick(table, Draw(0.0f, total));
             if (!match) continue;
             const CollectibleTemplate& collectible = content_.collectibles[*match];
             if (!Approximately(collectible.heightLevel, slope)) continue;
@@ -399,7 +457,7 @@ std::vector<NpcCommand> TrackGenerator::GenerateNpcCommandList(const UniformRang
         };
         int32_t open = 0;
         for (const auto& way : ways) open += way.first ? 1 : 0;
-        const int32_t chosen = rand_.Range(1, open + 1);
+        const int32_t chosen = Draw(1, open + 1);
         NpcCommandType type = NpcCommandType::None;
         int32_t number = 0;
         for (const auto& way : ways) {

@@ -13,6 +13,7 @@
 //
 // Design errors in the content (no default group, uneven heights, too few tiles...) are logged,
 // recorded in the plan, and generation carries on where it can.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -53,6 +54,9 @@ struct TrackGroupCopy {
     size_t group = 0;  // index into TrackContent::groups
     int tileCount = 0;
     bool filler = false;  // a copy of the default group
+    // The end of a track shorter than its groups cut this copy short (tileCount is what is left
+    // of it, possibly nothing).
+    bool shortened = false;
 };
 
 struct TrackObstacle {
@@ -100,6 +104,28 @@ struct TrackPlan {
     std::vector<engine::LogEntry> log;
 };
 
+// The draws that pick an entry of a list.
+enum class IndexDraw { shuffle, opening, middle, include, closing };
+inline constexpr size_t kIndexDrawKinds = 5;
+std::string_view ToString(IndexDraw kind);
+
+// What the generator drew, for tools that check the generator itself.
+struct TrackDrawStats {
+    // Every advance of the generator so far, in order; the n-th advance is draw n.
+    uint64_t draws = 0;
+    // Index draws that came out below their list (see IndexFromDraw) and were moved into it,
+    // by kind.
+    std::array<uint64_t, kIndexDrawKinds> lowIndexDraws{};
+    // When set, the number and kind of every index draw is appended here.
+    std::vector<std::pair<uint64_t, IndexDraw>>* indexDrawLog = nullptr;
+};
+
+// The integer Range gives a value below `from` when its combined value is -2^31, whose absolute
+// value is itself. Used as an index that would leave the list; such a value is moved up by the
+// width once, which lands it in [from, to). Every other draw is returned as it is, so that tracks
+// stay what they always were.
+int32_t IndexFromDraw(int32_t draw, int32_t from, int32_t to);
+
 class TrackGenerator {
 public:
     static constexpr float kDefaultSpeed = 25.0f;
@@ -142,6 +168,9 @@ public:
     int CurrentTileCount() const { return currentTileCount_; }
     // Height at the end of what has been generated so far.
     float CurrentHeightLevel() const { return currentHeightLevel_; }
+    const TrackDrawStats& DrawStats() const { return stats_; }
+    // Where to log every index draw (none to stop); call before Generate.
+    void LogIndexDraws(std::vector<std::pair<uint64_t, IndexDraw>>* into) { stats_.indexDrawLog = into; }
 
 private:
     struct Entry {
@@ -163,15 +192,25 @@ private:
     };
 
     static std::optional<size_t> Pick(const std::vector<WeightedRange>& table, float draw);
+    // Every draw goes through these, so that the draws are counted.
+    int32_t Draw(int32_t from, int32_t to);
+    float Draw(float from, float to);
+    // A draw that picks an entry of a list, kept inside [from, to); 0 when the bounds are equal,
+    // as the integer Range gives.
+    int32_t DrawIndex(int32_t from, int32_t to, IndexDraw kind);
     TileInstance& Instance(size_t tile);
     void SetTile(int groupCopy);
     void AddNextSuitableTile(int groupCopy);
     bool IsAmongLastEntries(size_t tile) const;
+    // Whether an entry from `first` on is not an included tile, one an included tile can take
+    // the place of.
+    bool HasOwnTileToReplace(int32_t first) const;
     void Log(engine::LogLevel level, std::string text);
 
     const TrackContent& content_;
     TrackSettings settings_;
     Random1 rand_;
+    TrackDrawStats stats_;
     TrackPlan plan_;
     bool generated_ = false;
     // Set when the content cannot give a track; later stages then do nothing.
