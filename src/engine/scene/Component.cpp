@@ -24,7 +24,11 @@ void Component::SetEnabled(bool enabled) {
 
 RoutineHandle Component::StartRoutine(Routine routine) {
     if (!routine.valid()) return {};
-    if (!enabledState_) {
+    // Awake runs just before OnEnable: an enabled component waking on an active object may start
+    // its routines there already.
+    const bool waking = awoken_ && enabled_ && !destroyQueued_ && gameObject_ && gameObject_->IsLive() &&
+                        gameObject_->activeInHierarchy() && !gameObject_->destroyQueued();
+    if (!enabledState_ && !waking) {
         // As in any engine of this kind: an inactive component cannot run routines.
         log::Warning("Routine couldn't be started because the component " + TypeName() + " on '" +
                      name() + "' is inactive");

@@ -21,10 +21,31 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
 
 Engine::~Engine() {
     // Everything still loaded is destroyed as at the end of a scene: OnDisable, then OnDestroy.
-    for (auto& scene : scenes_)
-        for (auto& root : scene->roots_) Teardown(*root);
-    for (auto& root : survivors_->roots_) Teardown(*root);
+    // An OnDestroy may create objects; they are destroyed in the next pass. The torn-down
+    // objects are kept until the end, so that an OnDestroy may still look at the others.
+    std::vector<std::unique_ptr<GameObject>> tornDown;
+    constexpr int kMaxPasses = 16;
+    for (int pass = 0;; ++pass) {
+        std::vector<std::unique_ptr<GameObject>> roots;
+        for (auto& scene : scenes_)
+            for (auto& root : scene->roots_) roots.push_back(std::move(root));
+        for (auto& root : survivors_->roots_) roots.push_back(std::move(root));
+        for (auto& scene : scenes_) scene->roots_.clear();
+        survivors_->roots_.clear();
+        if (roots.empty()) break;
+        if (pass == kMaxPasses) {
+            log::Error("Shutdown: objects kept creating objects while being destroyed; " +
+                       std::to_string(roots.size()) + " deleted without OnDestroy");
+            break;
+        }
+        for (auto& root : roots) {
+            // Out of its scene's list now; the scene pointer stays for the bookkeeping.
+            Teardown(*root);
+            tornDown.push_back(std::move(root));
+        }
+    }
     routines_.Clear();
+    tornDown.clear();
     scenes_.clear();
     survivors_.reset();
     graveyard_.clear();
@@ -142,7 +163,9 @@ void Engine::UnloadScenesForLoad() {
                 ++i;
             }
         }
-        for (auto& root : scene->roots_) Teardown(*root);
+        // Index loop: objects created during teardown go to the scene being loaded, but one
+        // may still be parented here by its creator.
+        for (size_t i = 0; i < scene->roots_.size(); ++i) Teardown(*scene->roots_[i]);
     }
     old.clear();
 }
@@ -150,11 +173,14 @@ void Engine::UnloadScenesForLoad() {
 void Engine::ActivateScene(const std::string& name) {
     auto it = builders_.find(name);
     if (it == builders_.end()) return;
-    UnloadScenesForLoad();
-    scenes_.push_back(std::make_unique<Scene>(name));
-    Scene& scene = *scenes_.back();
+    // The new scene exists before the old ones go, so that objects created while they are torn
+    // down (an OnDestroy that spawns something) belong to it and wake with its own objects.
+    auto loading = std::make_unique<Scene>(name);
+    Scene& scene = *loading;
     scene.building_ = true;
     buildingScene_ = &scene;
+    UnloadScenesForLoad();
+    scenes_.push_back(std::move(loading));
     try {
         it->second(scene);
     } catch (const std::exception& e) {

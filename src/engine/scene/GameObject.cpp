@@ -138,20 +138,25 @@ Component* GameObject::Attach(std::unique_ptr<Component> component) {
 void GameObject::RefreshLifecycle() {
     if (!IsLive()) return;
     Engine& engine = Engine::Get();
-    const bool active = activeInHierarchy() && !destroyQueued_;
+    // Activation is read again before every step: a callback may switch this object (or a
+    // parent) off or on, as a panel that hides itself while it wakes does.
+    const auto active = [this] { return activeInHierarchy() && !destroyQueued_; };
     // Index loops: a callback may add components or children.
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
         if (c->destroyed_) continue;
-        if (active && !c->awoken_) {
+        if (active() && !c->awoken_) {
             c->awoken_ = true;
             engine.RegisterComponent(c);
             engine.SafeCall(*c, "Awake", [c] { c->Awake(); });
             // Awake may have destroyed this very object (a second singleton does).
             if (destroyQueued_) return;
             if (i >= components_.size() || components_[i].get() != c) continue;
+            // Routines begun in Awake belong to a component about to be enabled; if Awake
+            // switched it off instead, no OnDisable will come to end them.
+            if (!c->enabledState_ && !(active() && c->enabled_ && !c->destroyQueued_)) c->StopAllRoutines();
         }
-        const bool shouldRun = active && c->enabled_ && c->awoken_ && !c->destroyQueued_;
+        const bool shouldRun = active() && c->enabled_ && c->awoken_ && !c->destroyQueued_;
         if (shouldRun && !c->enabledState_) {
             c->enabledState_ = true;
             engine.SafeCall(*c, "OnEnable", [c] { c->OnEnable(); });
