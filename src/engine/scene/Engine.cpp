@@ -220,17 +220,17 @@ GameObject* Engine::Find(std::string_view name) const {
 }
 
 void Engine::Destroy(GameObject* object, float delay) {
-    if (!object || !IsAlive(object)) return;
-    destroyQueue_.push_back({object, nullptr, time_.time + std::max(0.0f, delay)});
+    if (!HoldsAddress(object)) return;
+    destroyQueue_.push_back({object, object->instanceId(), nullptr, time_.time + std::max(0.0f, delay)});
 }
 
 void Engine::Destroy(Component* component, float delay) {
     if (!component || component->destroyed_) return;
-    destroyQueue_.push_back({nullptr, component, time_.time + std::max(0.0f, delay)});
+    destroyQueue_.push_back({nullptr, 0, component, time_.time + std::max(0.0f, delay)});
 }
 
 void Engine::DestroyImmediate(GameObject* object) {
-    if (!object || !IsAlive(object) || object->destroyQueued_) return;
+    if (!HoldsAddress(object) || object->destroyQueued_) return;
     Teardown(*object);
     if (object->parent_ || object->scene_) graveyard_.push_back(object->DetachFromParent());
 }
@@ -281,6 +281,7 @@ void Engine::ProcessDestroyQueue() {
     std::vector<PendingDestroy> later;
     for (auto& entry : destroyQueue_) {
         if (!entry.object && !entry.component) continue;
+        if (entry.object && !IsAlive(entry.objectId)) continue;  // gone by other means already
         (entry.dueTime <= time_.time ? due : later).push_back(entry);
     }
     destroyQueue_ = std::move(later);
@@ -290,7 +291,7 @@ void Engine::ProcessDestroyQueue() {
         if (due[i].object) {
             GameObject* object = due[i].object;
             due[i].object = nullptr;
-            if (IsAlive(object)) DestroyNow(object);
+            if (IsAlive(due[i].objectId)) DestroyNow(object);
         } else if (due[i].component) {
             Component* component = due[i].component;
             due[i].component = nullptr;
@@ -302,13 +303,9 @@ void Engine::ProcessDestroyQueue() {
 }
 
 void Engine::OnObjectDeleted(const GameObject* object) {
+    // Queued destroys of this object stay queued and come to nothing: they carry its id.
     live_.erase(object);
     liveIds_.erase(object->instanceId());
-    for (auto& entry : destroyQueue_)
-        if (entry.object == object) entry.object = nullptr;
-    if (pendingDue_)
-        for (auto& entry : *pendingDue_)
-            if (entry.object == object) entry.object = nullptr;
 }
 
 void Engine::OnComponentDeleted(const Component* component) {

@@ -139,9 +139,12 @@ public:
     GameObject* Instantiate(const GameObject& original, GameObject* parent = nullptr);
     GameObject* Instantiate(const GameObject& original, const glm::vec3& position,
                             const glm::quat& rotation, GameObject* parent = nullptr);
-    // True while the object with this instance id exists; for references that may outlive a scene.
+    // True while the object with this instance id exists; for references that may outlive a scene
+    // (WeakRef holds one). There is no such question for a bare pointer: a new object may be built
+    // at a destroyed one's address.
     bool IsAlive(uint64_t instanceId) const { return liveIds_.count(instanceId) != 0; }
-    bool IsAlive(const GameObject* object) const { return object && live_.count(object) != 0; }
+    [[deprecated("a new object may reuse a destroyed one's address: hold an engine::WeakRef")]]
+    bool IsAlive(const GameObject* object) const { return HoldsAddress(object); }
 
     // --- templates ("load by path") ---
     void RegisterTemplate(const std::string& path, std::unique_ptr<GameObject> original);
@@ -209,6 +212,7 @@ private:
     enum class Phase { Idle, Start, Update, Routines, LateUpdate, Contacts, EndOfFrame, Destruction, Draw };
     struct PendingDestroy {
         GameObject* object = nullptr;
+        uint64_t objectId = 0;  // checked before `object` is used: the address may be reused
         Component* component = nullptr;
         double dueTime = 0.0;
     };
@@ -216,6 +220,9 @@ private:
         std::shared_ptr<AsyncOperation> operation;
     };
 
+    // Some live object is at this address: guards the pointers callers hand in, which cannot be
+    // told from a newcomer at the same place.
+    bool HoldsAddress(const GameObject* object) const { return object && live_.count(object) != 0; }
     GameObject* InstantiateAt(const GameObject& original, GameObject* parent, const glm::vec3* position,
                               const glm::quat* rotation);
     void ReportCallbackError(Component& component, const char* what, const char* error);
