@@ -4,6 +4,7 @@
 #include "engine/core/TypeName.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Lifecycle.h"
 
 namespace engine {
 
@@ -19,7 +20,7 @@ std::string Component::TypeName() const { return ClassNameOf(typeid(*this)); }
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (gameObject_) gameObject_->RefreshLifecycle();
+    if (gameObject_) Lifecycle::Refresh(*gameObject_);
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {

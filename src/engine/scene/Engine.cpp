@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/scene/Lifecycle.h"
 
 namespace engine {
 namespace {
@@ -40,7 +41,7 @@ Engine::~Engine() {
         }
         for (auto& root : roots) {
             // Out of its scene's list now; the scene pointer stays for the bookkeeping.
-            Teardown(*root);
+            Lifecycle::Teardown(*root);
             tornDown.push_back(std::move(root));
         }
     }
@@ -165,7 +166,7 @@ void Engine::UnloadScenesForLoad() {
         }
         // Index loop: objects created during teardown go to the scene being loaded, but one
         // may still be parented here by its creator.
-        for (size_t i = 0; i < scene->roots_.size(); ++i) Teardown(*scene->roots_[i]);
+        for (size_t i = 0; i < scene->roots_.size(); ++i) Lifecycle::Teardown(*scene->roots_[i]);
     }
     old.clear();
 }
@@ -197,7 +198,7 @@ void Engine::FinishBuild(Scene& scene) {
     // that moves up into its place must not be skipped. Waking twice does nothing.
     for (size_t i = 0; i < scene.roots_.size();) {
         GameObject* root = scene.roots_[i].get();
-        root->RefreshLifecycle();
+        Lifecycle::Refresh(*root);
         if (i < scene.roots_.size() && scene.roots_[i].get() == root) ++i;
     }
 }
@@ -231,33 +232,12 @@ void Engine::Destroy(Component* component, float delay) {
 
 void Engine::DestroyImmediate(GameObject* object) {
     if (!HoldsAddress(object) || object->destroyQueued_) return;
-    Teardown(*object);
+    Lifecycle::Teardown(*object);
     if (object->parent_ || object->scene_) graveyard_.push_back(object->DetachFromParent());
 }
 
-void Engine::Teardown(GameObject& object) {
-    if (object.destroyQueued_) return;
-    object.destroyQueued_ = true;
-    for (size_t i = 0; i < object.components_.size(); ++i) TeardownComponent(*object.components_[i]);
-    for (size_t i = 0; i < object.children_.size(); ++i) Teardown(*object.children_[i]);
-}
-
-void Engine::TeardownComponent(Component& c) {
-    if (c.destroyed_) return;
-    c.destroyQueued_ = true;
-    if (c.enabledState_) {
-        c.enabledState_ = false;
-        routines_.StopAll(&c);
-        SafeCall(c, "OnDisable", [&c] { c.OnDisable(); });
-    }
-    routines_.StopAll(&c);
-    c.destroyed_ = true;
-    if (c.awoken_) SafeCall(c, "OnDestroy", [&c] { c.OnDestroy(); });
-    UnregisterComponent(&c);
-}
-
 void Engine::DestroyNow(GameObject* object) {
-    Teardown(*object);
+    Lifecycle::Teardown(*object);
     if (object->parent_ || object->scene_) {
         std::unique_ptr<GameObject> owned = object->DetachFromParent();
         owned.reset();
@@ -265,7 +245,7 @@ void Engine::DestroyNow(GameObject* object) {
 }
 
 void Engine::DestroyComponentNow(Component* component) {
-    TeardownComponent(*component);
+    Lifecycle::Teardown(*component);
     GameObject* owner = component->gameObject_;
     if (!owner) return;
     auto& list = owner->components_;
@@ -413,7 +393,7 @@ GameObject* Engine::InstantiateAt(const GameObject& original, GameObject* parent
     // Placed before it wakes, so that Awake sees where it stands.
     if (position) raw->transform().SetPosition(*position);
     if (rotation) raw->transform().SetRotation(*rotation);
-    raw->RefreshLifecycle();
+    Lifecycle::Refresh(*raw);
     return raw;
 }
 

@@ -226,8 +226,6 @@ private:
     GameObject* InstantiateAt(const GameObject& original, GameObject* parent, const glm::vec3* position,
                               const glm::quat* rotation);
     void ReportCallbackError(Component& component, const char* what, const char* error);
-    void Teardown(GameObject& object);
-    void TeardownComponent(Component& component);
     void AdvanceTime();
     void AdvanceSceneLoads();
     void ActivateScene(const std::string& name);

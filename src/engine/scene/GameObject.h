@@ -127,12 +127,11 @@ private:
     friend class Engine;
     friend class Instantiator;
     friend class Component;
+    friend class Lifecycle;
 
     explicit GameObject(std::string name);
     Component* Attach(std::unique_ptr<Component> component);
     void SetSceneRecursive(Scene* scene);
-    // Brings every component's lifecycle state in line with the object's activation.
-    void RefreshLifecycle();
     std::unique_ptr<GameObject> DetachFromParent();
 
     uint64_t instanceId_;
