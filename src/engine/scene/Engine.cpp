@@ -321,80 +321,15 @@ void Engine::CompactRegistry() {
 
 // --- instantiation ---
 
-GameObject* InstanceMap::Remap(GameObject* original) const {
-    auto it = objects_.find(original);
-    return it == objects_.end() ? original : it->second;
-}
-
-Component* InstanceMap::Remap(Component* original) const {
-    auto it = components_.find(original);
-    return it == components_.end() ? original : it->second;
-}
-
-class Instantiator {
-public:
-    static std::unique_ptr<GameObject> Clone(const GameObject& source,
-                                             std::unordered_map<const GameObject*, GameObject*>& objects,
-                                             std::unordered_map<const Component*, Component*>& components,
-                                             std::vector<Component*>& clones) {
-        auto copy = GameObject::CreateDetached(source.name_);
-        copy->tag_ = source.tag_;
-        copy->layer_ = source.layer_;
-        copy->activeSelf_ = source.activeSelf_;
-        copy->transform_.localPosition = source.transform_.localPosition;
-        copy->transform_.localRotation = source.transform_.localRotation;
-        copy->transform_.localScale = source.transform_.localScale;
-        objects[&source] = copy.get();
-        for (auto& component : source.components_) {
-            if (component->destroyed()) continue;
-            std::unique_ptr<Component> clone = component->Clone();
-            if (!clone) continue;
-            clone->gameObject_ = copy.get();
-            components[component.get()] = clone.get();
-            clones.push_back(clone.get());
-            copy->components_.push_back(std::move(clone));
-        }
-        for (auto& child : source.children_) {
-            auto childCopy = Clone(*child, objects, components, clones);
-            childCopy->parent_ = copy.get();
-            copy->children_.push_back(std::move(childCopy));
-        }
-        return copy;
-    }
-};
-
 GameObject* Engine::Instantiate(const GameObject& original, GameObject* parent) {
-    return InstantiateAt(original, parent, nullptr, nullptr);
+    return Instantiator::Instantiate(original, parent ? parent->scene() : SceneForNewObjects(), parent, nullptr,
+                                     nullptr);
 }
 
 GameObject* Engine::Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
                                 GameObject* parent) {
-    return InstantiateAt(original, parent, &position, &rotation);
-}
-
-GameObject* Engine::InstantiateAt(const GameObject& original, GameObject* parent, const glm::vec3* position,
-                                  const glm::quat* rotation) {
-    InstanceMap map;
-    std::vector<Component*> clones;
-    std::unique_ptr<GameObject> copy = Instantiator::Clone(original, map.objects_, map.components_, clones);
-    for (Component* clone : clones) clone->RemapReferences(map);
-    GameObject* raw = copy.get();
-    Scene* scene = parent ? parent->scene_ : SceneForNewObjects();
-    if (!scene) {
-        log::Error("Instantiate(\"" + original.name() + "\"): the parent belongs to no scene");
-        return nullptr;
-    }
-    raw->parent_ = parent;
-    raw->SetSceneRecursive(scene);
-    if (parent)
-        parent->children_.push_back(std::move(copy));
-    else
-        scene->roots_.push_back(std::move(copy));
-    // Placed before it wakes, so that Awake sees where it stands.
-    if (position) raw->transform().SetPosition(*position);
-    if (rotation) raw->transform().SetRotation(*rotation);
-    Lifecycle::Refresh(*raw);
-    return raw;
+    return Instantiator::Instantiate(original, parent ? parent->scene() : SceneForNewObjects(), parent, &position,
+                                     &rotation);
 }
 
 void Engine::RegisterTemplate(const std::string& path, std::unique_ptr<GameObject> original) {

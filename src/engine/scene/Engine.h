@@ -28,6 +28,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Instantiator.h"
 #include "engine/scene/RoutineScheduler.h"
 #include "engine/scene/Scene.h"
 
@@ -70,25 +71,6 @@ private:
 };
 
 using SceneBuilder = std::function<void(Scene&)>;
-
-// Maps the objects and components of a template to their copies during instantiation.
-class InstanceMap {
-public:
-    GameObject* Remap(GameObject* original) const;
-    Component* Remap(Component* original) const;
-    template <typename T>
-    T* RemapAs(T* original) const {
-        if constexpr (std::is_base_of_v<Component, T>)
-            return static_cast<T*>(Remap(static_cast<Component*>(original)));
-        else
-            return Remap(original);
-    }
-
-private:
-    friend class Engine;
-    std::unordered_map<const GameObject*, GameObject*> objects_;
-    std::unordered_map<const Component*, Component*> components_;
-};
 
 class Engine {
 public:
@@ -223,8 +205,6 @@ private:
     // Some live object is at this address: guards the pointers callers hand in, which cannot be
     // told from a newcomer at the same place.
     bool HoldsAddress(const GameObject* object) const { return object && live_.count(object) != 0; }
-    GameObject* InstantiateAt(const GameObject& original, GameObject* parent, const glm::vec3* position,
-                              const glm::quat* rotation);
     void ReportCallbackError(Component& component, const char* what, const char* error);
     void AdvanceTime();
     void AdvanceSceneLoads();

@@ -24,6 +24,7 @@ public:
 private:
     friend class Engine;
     friend class GameObject;
+    friend class Instantiator;
     std::string name_;
     bool building_ = false;
     std::vector<std::unique_ptr<GameObject>> roots_;
