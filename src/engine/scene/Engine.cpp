@@ -49,7 +49,7 @@ Engine::~Engine() {
     tornDown.clear();
     scenes_.clear();
     survivors_.reset();
-    graveyard_.clear();
+    destruction_.Clear();
     templates_.clear();
     systems_.clear();
     services_.clear();
@@ -221,66 +221,18 @@ GameObject* Engine::Find(std::string_view name) const {
 }
 
 void Engine::Destroy(GameObject* object, float delay) {
-    if (!HoldsAddress(object)) return;
-    destroyQueue_.push_back({object, object->instanceId(), nullptr, time_.time + std::max(0.0f, delay)});
+    if (HoldsAddress(object)) destruction_.Add(*object, time_.time + std::max(0.0f, delay));
 }
 
 void Engine::Destroy(Component* component, float delay) {
-    if (!component || component->destroyed_) return;
-    destroyQueue_.push_back({nullptr, 0, component, time_.time + std::max(0.0f, delay)});
+    if (component && !component->destroyed()) destruction_.Add(*component, time_.time + std::max(0.0f, delay));
 }
 
 void Engine::DestroyImmediate(GameObject* object) {
-    if (!HoldsAddress(object) || object->destroyQueued_) return;
-    Lifecycle::Teardown(*object);
-    if (object->parent_ || object->scene_) graveyard_.push_back(object->DetachFromParent());
+    if (HoldsAddress(object)) destruction_.DestroyImmediate(*object);
 }
 
-void Engine::DestroyNow(GameObject* object) {
-    Lifecycle::Teardown(*object);
-    if (object->parent_ || object->scene_) {
-        std::unique_ptr<GameObject> owned = object->DetachFromParent();
-        owned.reset();
-    }
-}
-
-void Engine::DestroyComponentNow(Component* component) {
-    Lifecycle::Teardown(*component);
-    GameObject* owner = component->gameObject_;
-    if (!owner) return;
-    auto& list = owner->components_;
-    auto it = std::find_if(list.begin(), list.end(), [&](auto& c) { return c.get() == component; });
-    if (it != list.end()) {
-        OnComponentDeleted(component);
-        list.erase(it);
-    }
-}
-
-void Engine::ProcessDestroyQueue() {
-    std::vector<PendingDestroy> due;
-    std::vector<PendingDestroy> later;
-    for (auto& entry : destroyQueue_) {
-        if (!entry.object && !entry.component) continue;
-        if (entry.object && !IsAlive(entry.objectId)) continue;  // gone by other means already
-        (entry.dueTime <= time_.time ? due : later).push_back(entry);
-    }
-    destroyQueue_ = std::move(later);
-    // Deleting an object forgets the entries that name it or its parts, in `due` as well.
-    pendingDue_ = &due;
-    for (size_t i = 0; i < due.size(); ++i) {
-        if (due[i].object) {
-            GameObject* object = due[i].object;
-            due[i].object = nullptr;
-            if (IsAlive(due[i].objectId)) DestroyNow(object);
-        } else if (due[i].component) {
-            Component* component = due[i].component;
-            due[i].component = nullptr;
-            DestroyComponentNow(component);
-        }
-    }
-    pendingDue_ = nullptr;
-    graveyard_.clear();
-}
+void Engine::ProcessDestroyQueue() { destruction_.RunDue(time_.time, *this); }
 
 void Engine::OnObjectDeleted(const GameObject* object) {
     // Queued destroys of this object stay queued and come to nothing: they carry its id.
@@ -290,11 +242,7 @@ void Engine::OnObjectDeleted(const GameObject* object) {
 
 void Engine::OnComponentDeleted(const Component* component) {
     UnregisterComponent(const_cast<Component*>(component));
-    for (auto& entry : destroyQueue_)
-        if (entry.component == component) entry.component = nullptr;
-    if (pendingDue_)
-        for (auto& entry : *pendingDue_)
-            if (entry.component == component) entry.component = nullptr;
+    destruction_.Forget(component);
 }
 
 void Engine::RegisterComponent(Component* component) {

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "engine/core/Time.h"
+#include "engine/scene/DestroyQueue.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Instantiator.h"
 #include "engine/scene/RoutineScheduler.h"
@@ -192,12 +193,6 @@ public:
 
 private:
     enum class Phase { Idle, Start, Update, Routines, LateUpdate, Contacts, EndOfFrame, Destruction, Draw };
-    struct PendingDestroy {
-        GameObject* object = nullptr;
-        uint64_t objectId = 0;  // checked before `object` is used: the address may be reused
-        Component* component = nullptr;
-        double dueTime = 0.0;
-    };
     struct PendingLoad {
         std::shared_ptr<AsyncOperation> operation;
     };
@@ -212,8 +207,6 @@ private:
     void FinishBuild(Scene& scene);
     void UnloadScenesForLoad();
     void ProcessDestroyQueue();
-    void DestroyNow(GameObject* object);
-    void DestroyComponentNow(Component* component);
     void CompactRegistry();
     template <typename F>
     void ForEachRoot(F&& f) const {
@@ -239,11 +232,9 @@ private:
 
     std::vector<Component*> registry_;
     bool registryDirty_ = false;
-    std::vector<PendingDestroy> destroyQueue_;
-    std::vector<PendingDestroy>* pendingDue_ = nullptr;
+    DestroyQueue destruction_;
     std::unordered_set<const GameObject*> live_;
     std::unordered_set<uint64_t> liveIds_;
-    std::vector<std::unique_ptr<GameObject>> graveyard_;  // torn down, freed at the end of the frame
     std::vector<FrameSystem*> systems_;
     std::unordered_map<std::type_index, std::unique_ptr<FrameSystem>> services_;
     RoutineScheduler routines_;

@@ -128,6 +128,7 @@ private:
     friend class Instantiator;
     friend class Component;
     friend class Lifecycle;
+    friend class DestroyQueue;
 
     explicit GameObject(std::string name);
     Component* Attach(std::unique_ptr<Component> component);
