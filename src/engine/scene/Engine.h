@@ -32,6 +32,7 @@
 #include "engine/scene/Instantiator.h"
 #include "engine/scene/RoutineScheduler.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
 
 namespace engine {
 
@@ -57,22 +58,6 @@ public:
     virtual void Draw() {}
 };
 
-class AsyncOperation {
-public:
-    const std::string& sceneName() const { return sceneName_; }
-    float progress() const { return progress_; }
-    bool isDone() const { return done_; }
-
-private:
-    friend class Engine;
-    std::string sceneName_;
-    float progress_ = 0.0f;
-    int framesLeft_ = 0;
-    bool done_ = false;
-};
-
-using SceneBuilder = std::function<void(Scene&)>;
-
 class Engine {
 public:
     explicit Engine(EngineConfig config = {});
@@ -86,22 +71,24 @@ public:
     const EngineConfig& config() const { return config_; }
 
     // --- scenes ---
-    void RegisterScene(std::string name, SceneBuilder builder);
-    bool HasScene(const std::string& name) const;
+    void RegisterScene(std::string name, SceneBuilder builder) {
+        sceneManager_.Register(std::move(name), std::move(builder));
+    }
+    bool HasScene(const std::string& name) const { return sceneManager_.Has(name); }
     // Starts loading; the scene replaces the loaded scenes when the load completes. Null (after
     // an error in the log) for an unknown scene.
-    std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name) { return sceneManager_.LoadAsync(name); }
     // Loads at once when called outside a frame; inside a frame the load happens at the next
     // frame's loading step, so that no running component is destroyed under its own feet.
-    bool LoadScene(const std::string& name);
+    bool LoadScene(const std::string& name) { return sceneManager_.Load(name, insideFrame_); }
     // An empty scene that becomes the active scene (for tests and tools).
-    Scene& CreateScene(const std::string& name);
-    Scene* activeScene() const;
-    std::vector<Scene*> loadedScenes() const;  // the survivors' scene last
-    void DontDestroyOnLoad(GameObject* object);
+    Scene& CreateScene(const std::string& name) { return sceneManager_.Create(name); }
+    Scene* activeScene() const { return sceneManager_.active(); }
+    std::vector<Scene*> loadedScenes() const { return sceneManager_.loaded(); }  // the survivors' scene last
+    void DontDestroyOnLoad(GameObject* object) { sceneManager_.DontDestroyOnLoad(object); }
 
     // --- objects ---
-    GameObject* Find(std::string_view name) const;
+    GameObject* Find(std::string_view name) const { return sceneManager_.Find(name); }
     template <typename T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> found;
@@ -178,7 +165,7 @@ public:
     void OnComponentDeleted(const Component* component);
     void RegisterComponent(Component* component);
     void UnregisterComponent(Component* component);
-    Scene* SceneForNewObjects();
+    Scene* SceneForNewObjects() { return sceneManager_.ForNewObjects(); }
     // Runs one lifecycle call; an error thrown by game code is logged and the frame goes on.
     template <typename F>
     void SafeCall(Component& component, const char* what, F&& call) {
@@ -193,26 +180,17 @@ public:
 
 private:
     enum class Phase { Idle, Start, Update, Routines, LateUpdate, Contacts, EndOfFrame, Destruction, Draw };
-    struct PendingLoad {
-        std::shared_ptr<AsyncOperation> operation;
-    };
-
     // Some live object is at this address: guards the pointers callers hand in, which cannot be
     // told from a newcomer at the same place.
     bool HoldsAddress(const GameObject* object) const { return object && live_.count(object) != 0; }
     void ReportCallbackError(Component& component, const char* what, const char* error);
     void AdvanceTime();
     void AdvanceSceneLoads();
-    void ActivateScene(const std::string& name);
-    void FinishBuild(Scene& scene);
-    void UnloadScenesForLoad();
     void ProcessDestroyQueue();
     void CompactRegistry();
     template <typename F>
     void ForEachRoot(F&& f) const {
-        for (auto& scene : scenes_)
-            for (size_t i = 0; i < scene->roots_.size(); ++i) f(*scene->roots_[i]);
-        for (size_t i = 0; i < survivors_->roots_.size(); ++i) f(*survivors_->roots_[i]);
+        sceneManager_.ForEachRoot(std::forward<F>(f));
     }
 
     EngineConfig config_;
@@ -223,11 +201,7 @@ private:
     bool insideFrame_ = false;
     Phase phase_ = Phase::Idle;
 
-    std::map<std::string, SceneBuilder, std::less<>> builders_;
-    std::vector<std::unique_ptr<Scene>> scenes_;
-    std::unique_ptr<Scene> survivors_;
-    Scene* buildingScene_ = nullptr;
-    std::vector<PendingLoad> pendingLoads_;
+    SceneManager sceneManager_;
     std::map<std::string, std::unique_ptr<GameObject>, std::less<>> templates_;
 
     std::vector<Component*> registry_;

@@ -124,7 +124,7 @@ public:
 
 private:
     friend class Scene;
-    friend class Engine;
+    friend class SceneManager;
     friend class Instantiator;
     friend class Component;
     friend class Lifecycle;

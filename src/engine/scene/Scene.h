@@ -22,7 +22,7 @@ public:
     bool building() const { return building_; }
 
 private:
-    friend class Engine;
+    friend class SceneManager;
     friend class GameObject;
     friend class Instantiator;
     std::string name_;
