@@ -42,6 +42,28 @@ TEST_F(TeardownCreationTest, ObjectsCreatedDuringShutdownAreDestroyedToo) {
     EXPECT_EQ(CountOf("leftover.OnDestroy"), 13);
 }
 
+TEST_F(TeardownCreationTest, AnOnDestroyAtShutdownMayDestroyOrMoveObjectsNotYetDestroyed) {
+    struct TakesOthersAlong : engine::ComponentOf<TakesOthersAlong> {
+        engine::GameObject* destroy = nullptr;
+        engine::GameObject* move = nullptr;
+        void OnDestroy() override {
+            engine::Engine::Get().DestroyImmediate(destroy);
+            move->SetParent(destroy);
+        }
+    };
+    auto* first = engine::GameObject::Create("First")->AddComponent<TakesOthersAlong>();
+    auto* second = engine::GameObject::Create("Second");
+    second->AddComponent<Recorder>("second", &journal);
+    auto* third = engine::GameObject::Create("Third");
+    third->AddComponent<Recorder>("third", &journal);
+    first->destroy = second;
+    first->move = third;
+    Frames(1);
+    engine_.reset();
+    EXPECT_EQ(CountOf("second.OnDestroy"), 1);
+    EXPECT_EQ(CountOf("third.OnDestroy"), 1);
+}
+
 TEST_F(TeardownCreationTest, ObjectsCreatedWhileASceneUnloadsBelongToTheSceneBeingLoaded) {
     engine().RegisterScene("Wildwest", [this](engine::Scene&) { AddLeaver("Track", 1); });
     engine().RegisterScene("Menue", [this](engine::Scene&) {

@@ -21,26 +21,8 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), sceneManager_(
 
 Engine::~Engine() {
     // Everything still loaded is destroyed as at the end of a scene: OnDisable, then OnDestroy.
-    // An OnDestroy may create objects; they are destroyed in the next pass. The torn-down
-    // objects are kept until the end, so that an OnDestroy may still look at the others.
-    std::vector<std::unique_ptr<GameObject>> tornDown;
-    constexpr int kMaxPasses = 16;
-    for (int pass = 0;; ++pass) {
-        std::vector<std::unique_ptr<GameObject>> roots = sceneManager_.TakeAllRoots();
-        if (roots.empty()) break;
-        if (pass == kMaxPasses) {
-            log::Error("Shutdown: objects kept creating objects while being destroyed; " +
-                       std::to_string(roots.size()) + " deleted without OnDestroy");
-            break;
-        }
-        for (auto& root : roots) {
-            // Out of its scene's list now; the scene pointer stays for the bookkeeping.
-            Lifecycle::Teardown(*root);
-            tornDown.push_back(std::move(root));
-        }
-    }
+    sceneManager_.UnloadAll();
     routines_.Clear();
-    tornDown.clear();
     sceneManager_.Clear();
     destruction_.Clear();
     templates_.clear();

@@ -156,16 +156,6 @@ public:
 
     RoutineScheduler& routines() { return routines_; }
 
-    // Bookkeeping called by scene objects and components.
-    void OnObjectCreated(const GameObject* object) {
-        live_.insert(object);
-        liveIds_.insert(object->instanceId());
-    }
-    void OnObjectDeleted(const GameObject* object);
-    void OnComponentDeleted(const Component* component);
-    void RegisterComponent(Component* component);
-    void UnregisterComponent(Component* component);
-    Scene* SceneForNewObjects() { return sceneManager_.ForNewObjects(); }
     // Runs one lifecycle call; an error thrown by game code is logged and the frame goes on.
     template <typename F>
     void SafeCall(Component& component, const char* what, F&& call) {
@@ -179,6 +169,20 @@ public:
     }
 
 private:
+    // The scene objects report their birth and death and the lifecycle steps enrol the awake
+    // components; nothing else may change what the engine knows.
+    friend class GameObject;
+    friend class Lifecycle;
+    void OnObjectCreated(const GameObject* object) {
+        live_.insert(object);
+        liveIds_.insert(object->instanceId());
+    }
+    void OnObjectDeleted(const GameObject* object);
+    void OnComponentDeleted(const Component* component);
+    void RegisterComponent(Component* component);
+    void UnregisterComponent(Component* component);
+    Scene* SceneForNewObjects() { return sceneManager_.ForNewObjects(); }
+
     enum class Phase { Idle, Start, Update, Routines, LateUpdate, Contacts, EndOfFrame, Destruction, Draw };
     // Some live object is at this address: guards the pointers callers hand in, which cannot be
     // told from a newcomer at the same place.

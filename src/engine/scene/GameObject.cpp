@@ -78,6 +78,8 @@ bool GameObject::IsAncestorOf(const GameObject* other) const {
 std::unique_ptr<GameObject> GameObject::DetachFromParent() {
     auto& siblings = parent_ ? parent_->children_ : scene_->roots_;
     auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& c) { return c.get() == this; });
+    // Not listed: a top-level object the engine has already taken out of its scene at shutdown.
+    if (it == siblings.end()) return nullptr;
     std::unique_ptr<GameObject> self = std::move(*it);
     siblings.erase(it);
     parent_ = nullptr;
@@ -102,6 +104,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     std::unique_ptr<GameObject> self;
     if (parent_ || scene_) {
         self = DetachFromParent();
+        if (!self) return;
     } else {
         log::Error("'" + name_ + "' is owned outside the scene graph and cannot be moved");
         return;

@@ -161,18 +161,34 @@ GameObject* SceneManager::Find(std::string_view name) const {
     return found;
 }
 
-std::vector<std::unique_ptr<GameObject>> SceneManager::TakeAllRoots() {
-    std::vector<std::unique_ptr<GameObject>> roots;
-    for (auto& scene : scenes_) {
-        for (auto& root : scene->roots_) roots.push_back(std::move(root));
-        scene->roots_.clear();
+void SceneManager::UnloadAll() {
+    // An OnDestroy may create objects; they are destroyed in the next pass. The torn-down
+    // objects are kept until Clear(), so that an OnDestroy may still look at the others.
+    constexpr int kMaxPasses = 16;
+    for (int pass = 0;; ++pass) {
+        std::vector<std::unique_ptr<GameObject>> roots;
+        for (auto& scene : scenes_) {
+            for (auto& root : scene->roots_) roots.push_back(std::move(root));
+            scene->roots_.clear();
+        }
+        for (auto& root : survivors_->roots_) roots.push_back(std::move(root));
+        survivors_->roots_.clear();
+        if (roots.empty()) return;
+        if (pass == kMaxPasses) {
+            log::Error("Shutdown: objects kept creating objects while being destroyed; " +
+                       std::to_string(roots.size()) + " deleted without OnDestroy");
+            return;
+        }
+        // Out of their scenes' lists now; their scene pointers stay valid until Clear().
+        for (auto& root : roots) {
+            Lifecycle::Teardown(*root);
+            unloaded_.push_back(std::move(root));
+        }
     }
-    for (auto& root : survivors_->roots_) roots.push_back(std::move(root));
-    survivors_->roots_.clear();
-    return roots;
 }
 
 void SceneManager::Clear() {
+    unloaded_.clear();
     scenes_.clear();
     survivors_->roots_.clear();
 }

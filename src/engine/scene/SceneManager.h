@@ -59,9 +59,10 @@ public:
         for (size_t i = 0; i < survivors_->roots_.size(); ++i) f(*survivors_->roots_[i]);
     }
 
-    // At shutdown: every top-level object of every scene, taken out of its scene's list.
-    std::vector<std::unique_ptr<GameObject>> TakeAllRoots();
-    // At shutdown: deletes the scenes and whatever they still hold.
+    // At shutdown: destroys every object of every scene, those that survive loads too, and
+    // those created while the others are destroyed.
+    void UnloadAll();
+    // At shutdown, after UnloadAll: deletes the objects and the scenes.
     void Clear();
 
 private:
@@ -79,6 +80,7 @@ private:
     std::unique_ptr<Scene> survivors_;
     Scene* buildingScene_ = nullptr;
     std::vector<PendingLoad> pendingLoads_;
+    std::vector<std::unique_ptr<GameObject>> unloaded_;  // torn down by UnloadAll, deleted by Clear
 };
 
 }  // namespace engine
