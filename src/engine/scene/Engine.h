@@ -1,6 +1,8 @@
 #pragma once
-// The engine: loaded scenes, the template store, the component registry, routines, destruction,
-// time and the frame loop. One engine runs at a time; Engine::Get() reaches it.
+// The engine: the frame loop, time, the component registry, routines and the template store,
+// and the front of the scene jobs it hands on: scenes (SceneManager), destruction (DestroyQueue),
+// instantiation (Instantiator) and the lifecycle steps (Lifecycle). One engine runs at a time;
+// Engine::Get() reaches it.
 //
 // The order of one frame (Engine::Frame):
 //   1. time            advance the clock (fixed step or wall clock, times the time scale)
@@ -169,20 +171,6 @@ public:
     }
 
 private:
-    // The scene objects report their birth and death and the lifecycle steps enrol the awake
-    // components; nothing else may change what the engine knows.
-    friend class GameObject;
-    friend class Lifecycle;
-    void OnObjectCreated(const GameObject* object) {
-        live_.insert(object);
-        liveIds_.insert(object->instanceId());
-    }
-    void OnObjectDeleted(const GameObject* object);
-    void OnComponentDeleted(const Component* component);
-    void RegisterComponent(Component* component);
-    void UnregisterComponent(Component* component);
-    Scene* SceneForNewObjects() { return sceneManager_.ForNewObjects(); }
-
     enum class Phase { Idle, Start, Update, Routines, LateUpdate, Contacts, EndOfFrame, Destruction, Draw };
     // Some live object is at this address: guards the pointers callers hand in, which cannot be
     // told from a newcomer at the same place.
@@ -196,6 +184,20 @@ private:
     void ForEachRoot(F&& f) const {
         sceneManager_.ForEachRoot(std::forward<F>(f));
     }
+
+    // The scene objects report their birth and death and the lifecycle steps enrol the awake
+    // components; nothing else may change what the engine knows.
+    friend class GameObject;
+    friend class Lifecycle;
+    void OnObjectCreated(const GameObject* object) {
+        live_.insert(object);
+        liveIds_.insert(object->instanceId());
+    }
+    void OnObjectDeleted(const GameObject* object);
+    void OnComponentDeleted(const Component* component);
+    void RegisterComponent(Component* component);
+    void UnregisterComponent(Component* component);
+    Scene* SceneForNewObjects() { return sceneManager_.ForNewObjects(); }
 
     EngineConfig config_;
     TimeState time_;
