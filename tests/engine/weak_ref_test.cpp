@@ -52,12 +52,15 @@ TEST_F(WeakRefTest, ADelayedDestroyOfAGoneObjectSparesTheOneAtItsAddress) {
     engine().DestroyImmediate(coin);
     Frames(1);
 
+    // Where the allocator holds the address back (the address sanitizer's build), following the
+    // queued pointer would be caught as a use after free instead.
     engine::GameObject* newcomer = CreateAt(address);
-    if (!newcomer) GTEST_SKIP() << "the allocator did not reuse the address";
-    newcomer->AddComponent<Recorder>("newcomer", &journal);
+    if (newcomer) newcomer->AddComponent<Recorder>("newcomer", &journal);
     const engine::WeakRef ref(newcomer);
     Frames(20);  // well past the delayed destroy's time
-    EXPECT_EQ(ref.Get(), newcomer);
+    if (newcomer) {
+        EXPECT_EQ(ref.Get(), newcomer);
+    }
     EXPECT_TRUE(std::find(journal.begin(), journal.end(), "newcomer.OnDestroy") == journal.end());
 }
 
