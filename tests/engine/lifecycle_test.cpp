@@ -44,6 +44,56 @@ TEST_F(LifecycleTest, SceneObjectsAllAwakeBeforeAnyStarts) {
                                         "first.Start", "second.Start"}));
 }
 
+TEST_F(LifecycleTest, EveryRootOfALoadedSceneWakesBeforeAnyStarts) {
+    engine().RegisterScene("Level", [this](engine::Scene&) {
+        engine::GameObject::Create("Track")->AddComponent<Recorder>("track", &journal);
+        engine::GameObject::Create("Spawner")->AddComponent<Recorder>("spawner", &journal);
+        engine::GameObject::Create("Display")->AddComponent<Recorder>("display", &journal);
+    });
+    for (const bool async : {false, true}) {
+        SCOPED_TRACE(async ? "asynchronous load" : "load outside a frame");
+        journal.clear();
+        if (async)
+            engine().LoadSceneAsync("Level");
+        else
+            engine().LoadScene("Level");
+        Frames(5);
+        // The first steps of the new objects (an asynchronous load also shows the old ones' last).
+        std::vector<std::string> firstSteps;
+        std::copy_if(journal.begin(), journal.end(), std::back_inserter(firstSteps), [](const std::string& s) {
+            return s.ends_with(".Awake") || s.ends_with(".OnEnable") || s.ends_with(".Start");
+        });
+        EXPECT_EQ(firstSteps,
+                  (std::vector<std::string>{"track.Awake", "track.OnEnable", "spawner.Awake", "spawner.OnEnable",
+                                            "display.Awake", "display.OnEnable", "track.Start", "spawner.Start",
+                                            "display.Start"}));
+    }
+}
+
+TEST_F(LifecycleTest, ComponentsThatNeverWokeGetNoOnDestroy) {
+    engine().RegisterScene("Level", [this](engine::Scene&) {
+        auto* hidden = engine::GameObject::Create("Hidden panel");
+        hidden->SetActive(false);
+        hidden->AddComponent<Recorder>("scene", &journal);
+    });
+    engine().RegisterScene("Empty", [](engine::Scene&) {});
+    engine().LoadScene("Level");
+    auto* asleep = engine::GameObject::Create("Asleep");
+    asleep->SetActive(false);
+    asleep->AddComponent<Recorder>("destroyed", &journal);
+    auto* survivor = engine::GameObject::Create("Survivor");
+    survivor->SetActive(false);
+    survivor->AddComponent<Recorder>("shutdown", &journal);
+    engine::DontDestroyOnLoad(survivor);
+    Frames(1);
+
+    engine::Destroy(asleep);  // destroyed
+    Frames(1);
+    engine().LoadScene("Empty");  // unloaded with its scene
+    engine_.reset();              // and at shutdown
+    EXPECT_TRUE(journal.empty()) << journal.front();
+}
+
 TEST_F(LifecycleTest, DisabledComponentsAndInactiveObjectsGetNoCalls) {
     auto* parent = engine::GameObject::Create("Parent");
     auto* child = engine::GameObject::Create("Child", parent);

@@ -122,6 +122,67 @@ TEST_F(RoutineTest, StopByHandleAndChildRoutines) {
     EXPECT_EQ(p->events, (std::vector<std::string>{"child begins", "tick", "child ends", "parent goes on"}));
 }
 
+TEST_F(RoutineTest, RealtimeWaitsCountUnscaledTime) {
+    struct Pauser : engine::ComponentOf<Pauser> {
+        long resumedInFrame = -1;
+        engine::Routine Run() {
+            co_await engine::WaitRealtime(0.25f);
+            resumedInFrame = engine::Time::frameCount();
+        }
+    };
+    auto* p = engine::GameObject::Create("Pause Menu")->AddComponent<Pauser>();
+    engine::Time::SetTimeScale(0.0f);  // the game stands still; the pause menu's timers do not
+    p->StartRoutine(p->Run());          // ends at 0.25 of real time: frame 3 (0.3)
+    Frames(5);
+    EXPECT_EQ(p->resumedInFrame, 3);
+}
+
+// Starts its routine while it wakes, before its OnEnable.
+struct WakesWithARoutine : engine::ComponentOf<WakesWithARoutine> {
+    bool hideAfterStarting = false;
+    bool started = false;
+    std::vector<long> ticks;
+    engine::Routine Tick() {
+        for (;;) {
+            co_await engine::NextFrame();
+            ticks.push_back(engine::Time::frameCount());
+        }
+    }
+    void Awake() override {
+        started = static_cast<bool>(StartRoutine(Tick()));
+        if (hideAfterStarting) gameObject()->SetActive(false);
+    }
+};
+
+TEST_F(RoutineTest, RoutineStartedInAwakeRuns) {
+    engine::LogCapture capture;
+    WakesWithARoutine* inScene = nullptr;
+    engine().RegisterScene("Menue", [&](engine::Scene&) {
+        inScene = engine::GameObject::Create("In scene")->AddComponent<WakesWithARoutine>();
+    });
+    engine().LoadScene("Menue");
+    auto* direct = engine::GameObject::Create("Direct")->AddComponent<WakesWithARoutine>();
+    Frames(2);
+    EXPECT_TRUE(direct->started);
+    EXPECT_EQ(direct->ticks, (std::vector<long>{1, 2}));
+    ASSERT_NE(inScene, nullptr);
+    EXPECT_TRUE(inScene->started);
+    EXPECT_EQ(inScene->ticks, (std::vector<long>{1, 2}));
+    EXPECT_FALSE(capture.Contains(engine::LogLevel::Warning, "inactive"));
+}
+
+TEST_F(RoutineTest, RoutineStartedInAwakeEndsWhenAwakeHidesTheObject) {
+    auto* object = engine::GameObject::Create("Panel");
+    object->SetActive(false);
+    auto* c = object->AddComponent<WakesWithARoutine>();
+    c->hideAfterStarting = true;
+    object->SetActive(true);
+    Frames(3);
+    EXPECT_TRUE(c->started);
+    EXPECT_TRUE(c->ticks.empty());
+    EXPECT_EQ(engine().routines().activeCount(), 0u);
+}
+
 TEST_F(RoutineTest, InactiveComponentCannotStartARoutine) {
     engine::LogCapture capture;
     auto* object = engine::GameObject::Create("Off");

@@ -4,6 +4,7 @@
 #include "engine/core/TypeName.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Lifecycle.h"
 
 namespace engine {
 
@@ -19,12 +20,16 @@ std::string Component::TypeName() const { return ClassNameOf(typeid(*this)); }
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (gameObject_) gameObject_->RefreshLifecycle();
+    if (gameObject_) Lifecycle::Refresh(*gameObject_);
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
     if (!routine.valid()) return {};
-    if (!enabledState_) {
+    // Awake runs just before OnEnable: an enabled component waking on an active object may start
+    // its routines there already.
+    const bool waking = awoken_ && enabled_ && !destroyQueued_ && gameObject_ && gameObject_->IsLive() &&
+                        gameObject_->activeInHierarchy() && !gameObject_->destroyQueued();
+    if (!enabledState_ && !waking) {
         // As in any engine of this kind: an inactive component cannot run routines.
         log::Warning("Routine couldn't be started because the component " + TypeName() + " on '" +
                      name() + "' is inactive");

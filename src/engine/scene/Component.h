@@ -72,6 +72,7 @@ private:
     friend class GameObject;
     friend class Engine;
     friend class Instantiator;
+    friend class Lifecycle;
 
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;

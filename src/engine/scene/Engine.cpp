@@ -5,16 +5,16 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/scene/Lifecycle.h"
 
 namespace engine {
 namespace {
 Engine* g_current = nullptr;
 }  // namespace
 
-Engine::Engine(EngineConfig config) : config_(std::move(config)) {
+Engine::Engine(EngineConfig config) : config_(std::move(config)), sceneManager_(config_.sceneLoadFrames) {
     if (g_current) throw std::logic_error("Only one engine may run at a time");
     g_current = this;
-    survivors_ = std::make_unique<Scene>("DontDestroyOnLoad");
     if (config_.seed) Random::InitState(*config_.seed); else Random::InitFromEntropy();
     startClock_ = lastClock_ = std::chrono::steady_clock::now();
     if (config_.paceFramesPerSecond > 0.0f) pacer_.emplace(config_.paceFramesPerSecond);
@@ -23,13 +23,10 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
 
 Engine::~Engine() {
     // Everything still loaded is destroyed as at the end of a scene: OnDisable, then OnDestroy.
-    for (auto& scene : scenes_)
-        for (auto& root : scene->roots_) Teardown(*root);
-    for (auto& root : survivors_->roots_) Teardown(*root);
+    sceneManager_.UnloadAll();
     routines_.Clear();
-    scenes_.clear();
-    survivors_.reset();
-    graveyard_.clear();
+    sceneManager_.Clear();
+    destruction_.Clear();
     templates_.clear();
     systems_.clear();
     for (auto& phase : phaseSystems_) phase.clear();
@@ -50,258 +47,36 @@ void Engine::ReportCallbackError(Component& component, const char* what, const c
                "' failed: " + error);
 }
 
-// --- scenes ---
-
-void Engine::RegisterScene(std::string name, SceneBuilder builder) { builders_[std::move(name)] = std::move(builder); }
-
-bool Engine::HasScene(const std::string& name) const { return builders_.count(name) != 0; }
-
-std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(const std::string& name) {
-    if (!HasScene(name)) {
-        log::Error("Scene '" + name + "' couldn't be loaded because it has not been registered");
-        return nullptr;
-    }
-    auto operation = std::make_shared<AsyncOperation>();
-    operation->sceneName_ = name;
-    operation->framesLeft_ = std::max(1, config_.sceneLoadFrames);
-    pendingLoads_.push_back({operation});
-    log::Info("Loading scene '" + name + "' at frame " + std::to_string(time_.frameCount));
-    return operation;
-}
-
-bool Engine::LoadScene(const std::string& name) {
-    if (!HasScene(name)) {
-        log::Error("Scene '" + name + "' couldn't be loaded because it has not been registered");
-        return false;
-    }
-    log::Info("Loading scene '" + name + "' at frame " + std::to_string(time_.frameCount));
-    if (insideFrame_) {
-        auto operation = std::make_shared<AsyncOperation>();
-        operation->sceneName_ = name;
-        operation->framesLeft_ = 1;
-        pendingLoads_.push_back({operation});
-        return true;
-    }
-    ActivateScene(name);
-    return true;
-}
-
-Scene& Engine::CreateScene(const std::string& name) {
-    scenes_.push_back(std::make_unique<Scene>(name));
-    return *scenes_.back();
-}
-
-Scene* Engine::activeScene() const { return scenes_.empty() ? nullptr : scenes_.back().get(); }
-
-std::vector<Scene*> Engine::loadedScenes() const {
-    std::vector<Scene*> result;
-    for (auto& scene : scenes_) result.push_back(scene.get());
-    result.push_back(survivors_.get());
-    return result;
-}
-
-Scene* Engine::SceneForNewObjects() {
-    if (buildingScene_) return buildingScene_;
-    if (scenes_.empty()) CreateScene("Untitled");
-    return scenes_.back().get();
-}
-
-void Engine::DontDestroyOnLoad(GameObject* object) {
-    if (!object) return;
-    GameObject* root = object;
-    while (root->parent_) root = root->parent_;
-    if (root != object)
-        log::Warning("DontDestroyOnLoad only works for top-level objects; '" + root->name_ +
-                     "' survives with '" + object->name_ + "'");
-    root->dontDestroyOnLoad_ = true;
-}
-
-void Engine::AdvanceSceneLoads() {
-    // Index loop: activating a scene may request further loads.
-    for (size_t i = 0; i < pendingLoads_.size(); ++i) {
-        auto operation = pendingLoads_[i].operation;
-        const int total = std::max(1, config_.sceneLoadFrames);
-        --operation->framesLeft_;
-        if (operation->framesLeft_ > 0) {
-            operation->progress_ = 0.9f * static_cast<float>(total - operation->framesLeft_) / static_cast<float>(total);
-            continue;
-        }
-        ActivateScene(operation->sceneName_);
-        operation->progress_ = 1.0f;
-        operation->done_ = true;
-    }
-    std::erase_if(pendingLoads_, [](const PendingLoad& p) { return p.operation->done_; });
-}
-
-void Engine::UnloadScenesForLoad() {
-    std::vector<std::unique_ptr<Scene>> old = std::move(scenes_);
-    scenes_.clear();
-    for (auto& scene : old) {
-        // Survivors change scene; everything else is torn down.
-        for (size_t i = 0; i < scene->roots_.size();) {
-            if (scene->roots_[i]->dontDestroyOnLoad_) {
-                std::unique_ptr<GameObject> root = std::move(scene->roots_[i]);
-                scene->roots_.erase(scene->roots_.begin() + static_cast<long>(i));
-                root->SetSceneRecursive(survivors_.get());
-                survivors_->roots_.push_back(std::move(root));
-            } else {
-                ++i;
-            }
-        }
-        for (auto& root : scene->roots_) Teardown(*root);
-    }
-    old.clear();
-}
-
-void Engine::ActivateScene(const std::string& name) {
-    auto it = builders_.find(name);
-    if (it == builders_.end()) return;
-    UnloadScenesForLoad();
-    scenes_.push_back(std::make_unique<Scene>(name));
-    Scene& scene = *scenes_.back();
-    scene.building_ = true;
-    buildingScene_ = &scene;
-    try {
-        it->second(scene);
-    } catch (const std::exception& e) {
-        log::Error("Building scene '" + name + "' failed: " + e.what());
-    }
-    buildingScene_ = nullptr;
-    scene.building_ = false;
-    FinishBuild(scene);
-    log::Info("Scene '" + name + "' loaded at frame " + std::to_string(time_.frameCount));
-}
-
-void Engine::FinishBuild(Scene& scene) {
-    // Awake (and OnEnable) for every object, in hierarchy order, before any Start. An object
-    // may leave the list while it wakes (a second singleton destroys itself at once); the one
-    // that moves up into its place must not be skipped. Waking twice does nothing.
-    for (size_t i = 0; i < scene.roots_.size();) {
-        GameObject* root = scene.roots_[i].get();
-        root->RefreshLifecycle();
-        if (i < scene.roots_.size() && scene.roots_[i].get() == root) ++i;
-    }
-}
-
 // --- objects ---
 
-GameObject* Engine::Find(std::string_view name) const {
-    GameObject* found = nullptr;
-    ForEachRoot([&](GameObject& root) {
-        if (found) return;
-        root.VisitDepthFirst(false, [&](const GameObject& o) {
-            if (o.name() == name && !o.destroyQueued()) {
-                found = const_cast<GameObject*>(&o);
-                return false;
-            }
-            return true;
-        });
-    });
-    return found;
-}
+void Engine::AdvanceSceneLoads() { sceneManager_.AdvanceLoads(); }
 
 void Engine::Destroy(GameObject* object, float delay) {
     AssertMainThread("Destroying a scene object");
-    if (!object || !IsAlive(object)) return;
-    destroyQueue_.push_back({object, nullptr, time_.time + std::max(0.0f, delay)});
+    if (HoldsAddress(object)) destruction_.Add(*object, time_.time + std::max(0.0f, delay));
 }
 
 void Engine::Destroy(Component* component, float delay) {
     AssertMainThread("Destroying a component");
-    if (!component || component->destroyed_) return;
-    destroyQueue_.push_back({nullptr, component, time_.time + std::max(0.0f, delay)});
+    if (component && !component->destroyed()) destruction_.Add(*component, time_.time + std::max(0.0f, delay));
 }
 
 void Engine::DestroyImmediate(GameObject* object) {
-    if (!object || !IsAlive(object) || object->destroyQueued_) return;
-    Teardown(*object);
-    if (object->parent_ || object->scene_) graveyard_.push_back(object->DetachFromParent());
+    if (HoldsAddress(object)) destruction_.DestroyImmediate(*object);
 }
 
-void Engine::Teardown(GameObject& object) {
-    if (object.destroyQueued_) return;
-    object.destroyQueued_ = true;
-    for (size_t i = 0; i < object.components_.size(); ++i) TeardownComponent(*object.components_[i]);
-    for (size_t i = 0; i < object.children_.size(); ++i) Teardown(*object.children_[i]);
-}
-
-void Engine::TeardownComponent(Component& c) {
-    if (c.destroyed_) return;
-    c.destroyQueued_ = true;
-    if (c.enabledState_) {
-        c.enabledState_ = false;
-        routines_.StopAll(&c);
-        SafeCall(c, "OnDisable", [&c] { c.OnDisable(); });
-    }
-    routines_.StopAll(&c);
-    c.destroyed_ = true;
-    if (c.awoken_) SafeCall(c, "OnDestroy", [&c] { c.OnDestroy(); });
-    UnregisterComponent(&c);
-}
-
-void Engine::DestroyNow(GameObject* object) {
-    Teardown(*object);
-    if (object->parent_ || object->scene_) {
-        std::unique_ptr<GameObject> owned = object->DetachFromParent();
-        owned.reset();
-    }
-}
-
-void Engine::DestroyComponentNow(Component* component) {
-    TeardownComponent(*component);
-    GameObject* owner = component->gameObject_;
-    if (!owner) return;
-    auto& list = owner->components_;
-    auto it = std::find_if(list.begin(), list.end(), [&](auto& c) { return c.get() == component; });
-    if (it != list.end()) {
-        OnComponentDeleted(component);
-        list.erase(it);
-    }
-}
-
-void Engine::ProcessDestroyQueue() {
-    std::vector<PendingDestroy> due;
-    std::vector<PendingDestroy> later;
-    for (auto& entry : destroyQueue_) {
-        if (!entry.object && !entry.component) continue;
-        (entry.dueTime <= time_.time ? due : later).push_back(entry);
-    }
-    destroyQueue_ = std::move(later);
-    // Deleting an object forgets the entries that name it or its parts, in `due` as well.
-    pendingDue_ = &due;
-    for (size_t i = 0; i < due.size(); ++i) {
-        if (due[i].object) {
-            GameObject* object = due[i].object;
-            due[i].object = nullptr;
-            if (IsAlive(object)) DestroyNow(object);
-        } else if (due[i].component) {
-            Component* component = due[i].component;
-            due[i].component = nullptr;
-            DestroyComponentNow(component);
-        }
-    }
-    pendingDue_ = nullptr;
-    graveyard_.clear();
-}
+void Engine::ProcessDestroyQueue() { destruction_.RunDue(time_.time, *this); }
 
 void Engine::OnObjectDeleted(const GameObject* object) {
     AssertMainThread("Deleting a scene object");
+    // Queued destroys of this object stay queued and come to nothing: they carry its id.
     live_.erase(object);
     liveIds_.erase(object->instanceId());
-    for (auto& entry : destroyQueue_)
-        if (entry.object == object) entry.object = nullptr;
-    if (pendingDue_)
-        for (auto& entry : *pendingDue_)
-            if (entry.object == object) entry.object = nullptr;
 }
 
 void Engine::OnComponentDeleted(const Component* component) {
     UnregisterComponent(const_cast<Component*>(component));
-    for (auto& entry : destroyQueue_)
-        if (entry.component == component) entry.component = nullptr;
-    if (pendingDue_)
-        for (auto& entry : *pendingDue_)
-            if (entry.component == component) entry.component = nullptr;
+    destruction_.Forget(component);
 }
 
 void Engine::RegisterComponent(Component* component) {
@@ -328,80 +103,15 @@ void Engine::CompactRegistry() {
 
 // --- instantiation ---
 
-GameObject* InstanceMap::Remap(GameObject* original) const {
-    auto it = objects_.find(original);
-    return it == objects_.end() ? original : it->second;
-}
-
-Component* InstanceMap::Remap(Component* original) const {
-    auto it = components_.find(original);
-    return it == components_.end() ? original : it->second;
-}
-
-class Instantiator {
-public:
-    static std::unique_ptr<GameObject> Clone(const GameObject& source,
-                                             std::unordered_map<const GameObject*, GameObject*>& objects,
-                                             std::unordered_map<const Component*, Component*>& components,
-                                             std::vector<Component*>& clones) {
-        auto copy = GameObject::CreateDetached(source.name_);
-        copy->tag_ = source.tag_;
-        copy->layer_ = source.layer_;
-        copy->activeSelf_ = source.activeSelf_;
-        copy->transform_.localPosition = source.transform_.localPosition;
-        copy->transform_.localRotation = source.transform_.localRotation;
-        copy->transform_.localScale = source.transform_.localScale;
-        objects[&source] = copy.get();
-        for (auto& component : source.components_) {
-            if (component->destroyed()) continue;
-            std::unique_ptr<Component> clone = component->Clone();
-            if (!clone) continue;
-            clone->gameObject_ = copy.get();
-            components[component.get()] = clone.get();
-            clones.push_back(clone.get());
-            copy->components_.push_back(std::move(clone));
-        }
-        for (auto& child : source.children_) {
-            auto childCopy = Clone(*child, objects, components, clones);
-            childCopy->parent_ = copy.get();
-            copy->children_.push_back(std::move(childCopy));
-        }
-        return copy;
-    }
-};
-
 GameObject* Engine::Instantiate(const GameObject& original, GameObject* parent) {
-    return InstantiateAt(original, parent, nullptr, nullptr);
+    return Instantiator::Instantiate(original, parent ? parent->scene() : SceneForNewObjects(), parent, nullptr,
+                                     nullptr);
 }
 
 GameObject* Engine::Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
                                 GameObject* parent) {
-    return InstantiateAt(original, parent, &position, &rotation);
-}
-
-GameObject* Engine::InstantiateAt(const GameObject& original, GameObject* parent, const glm::vec3* position,
-                                  const glm::quat* rotation) {
-    InstanceMap map;
-    std::vector<Component*> clones;
-    std::unique_ptr<GameObject> copy = Instantiator::Clone(original, map.objects_, map.components_, clones);
-    for (Component* clone : clones) clone->RemapReferences(map);
-    GameObject* raw = copy.get();
-    Scene* scene = parent ? parent->scene_ : SceneForNewObjects();
-    if (!scene) {
-        log::Error("Instantiate(\"" + original.name() + "\"): the parent belongs to no scene");
-        return nullptr;
-    }
-    raw->parent_ = parent;
-    raw->SetSceneRecursive(scene);
-    if (parent)
-        parent->children_.push_back(std::move(copy));
-    else
-        scene->roots_.push_back(std::move(copy));
-    // Placed before it wakes, so that Awake sees where it stands.
-    if (position) raw->transform().SetPosition(*position);
-    if (rotation) raw->transform().SetRotation(*rotation);
-    raw->RefreshLifecycle();
-    return raw;
+    return Instantiator::Instantiate(original, parent ? parent->scene() : SceneForNewObjects(), parent, &position,
+                                     &rotation);
 }
 
 void Engine::RegisterTemplate(const std::string& path, std::unique_ptr<GameObject> original) {

@@ -1,7 +1,8 @@
 #pragma once
-// The engine: loaded scenes, the template store, the component registry, routines, destruction,
-// time, the services behind the scene and the frame loop. One engine runs at a time; Engine::Get()
-// reaches it.
+// The engine: the frame loop, time, the services behind the scene, the component registry,
+// routines and the template store, and the front of the scene jobs it hands on: scenes
+// (SceneManager), destruction (DestroyQueue), instantiation (Instantiator) and the lifecycle
+// steps (Lifecycle). One engine runs at a time; Engine::Get() reaches it.
 //
 // One frame (Engine::Frame) runs the phases of FramePhase.h in their order; each phase does the
 // engine's own work of that phase, then the systems that work in it:
@@ -40,10 +41,13 @@
 #include "engine/core/MainThread.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Time.h"
+#include "engine/scene/DestroyQueue.h"
 #include "engine/scene/FramePhase.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Instantiator.h"
 #include "engine/scene/RoutineScheduler.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/ServiceRegistry.h"
 
 namespace engine {
@@ -92,41 +96,6 @@ public:
     virtual void Draw() {}
 };
 
-class AsyncOperation {
-public:
-    const std::string& sceneName() const { return sceneName_; }
-    float progress() const { return progress_; }
-    bool isDone() const { return done_; }
-
-private:
-    friend class Engine;
-    std::string sceneName_;
-    float progress_ = 0.0f;
-    int framesLeft_ = 0;
-    bool done_ = false;
-};
-
-using SceneBuilder = std::function<void(Scene&)>;
-
-// Maps the objects and components of a template to their copies during instantiation.
-class InstanceMap {
-public:
-    GameObject* Remap(GameObject* original) const;
-    Component* Remap(Component* original) const;
-    template <typename T>
-    T* RemapAs(T* original) const {
-        if constexpr (std::is_base_of_v<Component, T>)
-            return static_cast<T*>(Remap(static_cast<Component*>(original)));
-        else
-            return Remap(original);
-    }
-
-private:
-    friend class Engine;
-    std::unordered_map<const GameObject*, GameObject*> objects_;
-    std::unordered_map<const Component*, Component*> components_;
-};
-
 class Engine {
 public:
     explicit Engine(EngineConfig config = {});
@@ -140,22 +109,24 @@ public:
     const EngineConfig& config() const { return config_; }
 
     // --- scenes ---
-    void RegisterScene(std::string name, SceneBuilder builder);
-    bool HasScene(const std::string& name) const;
+    void RegisterScene(std::string name, SceneBuilder builder) {
+        sceneManager_.Register(std::move(name), std::move(builder));
+    }
+    bool HasScene(const std::string& name) const { return sceneManager_.Has(name); }
     // Starts loading; the scene replaces the loaded scenes when the load completes. Null (after
     // an error in the log) for an unknown scene.
-    std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name) { return sceneManager_.LoadAsync(name); }
     // Loads at once when called outside a frame; inside a frame the load happens at the next
     // frame's loading step, so that no running component is destroyed under its own feet.
-    bool LoadScene(const std::string& name);
+    bool LoadScene(const std::string& name) { return sceneManager_.Load(name, insideFrame_); }
     // An empty scene that becomes the active scene (for tests and tools).
-    Scene& CreateScene(const std::string& name);
-    Scene* activeScene() const;
-    std::vector<Scene*> loadedScenes() const;  // the survivors' scene last
-    void DontDestroyOnLoad(GameObject* object);
+    Scene& CreateScene(const std::string& name) { return sceneManager_.Create(name); }
+    Scene* activeScene() const { return sceneManager_.active(); }
+    std::vector<Scene*> loadedScenes() const { return sceneManager_.loaded(); }  // the survivors' scene last
+    void DontDestroyOnLoad(GameObject* object) { sceneManager_.DontDestroyOnLoad(object); }
 
     // --- objects ---
-    GameObject* Find(std::string_view name) const;
+    GameObject* Find(std::string_view name) const { return sceneManager_.Find(name); }
     template <typename T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> found;
@@ -176,9 +147,10 @@ public:
     GameObject* Instantiate(const GameObject& original, GameObject* parent = nullptr);
     GameObject* Instantiate(const GameObject& original, const glm::vec3& position,
                             const glm::quat& rotation, GameObject* parent = nullptr);
-    // True while the object with this instance id exists; for references that may outlive a scene.
+    // True while the object with this instance id exists; for references that may outlive a scene
+    // (WeakRef holds one). There is no such question for a bare pointer: a new object may be built
+    // at a destroyed one's address.
     bool IsAlive(uint64_t instanceId) const { return liveIds_.count(instanceId) != 0; }
-    bool IsAlive(const GameObject* object) const { return object && live_.count(object) != 0; }
 
     // --- templates ("load by path") ---
     void RegisterTemplate(const std::string& path, std::unique_ptr<GameObject> original);
@@ -248,17 +220,6 @@ public:
 
     RoutineScheduler& routines() { return routines_; }
 
-    // Bookkeeping called by scene objects and components.
-    void OnObjectCreated(const GameObject* object) {
-        AssertMainThread("Creating a scene object");
-        live_.insert(object);
-        liveIds_.insert(object->instanceId());
-    }
-    void OnObjectDeleted(const GameObject* object);
-    void OnComponentDeleted(const Component* component);
-    void RegisterComponent(Component* component);
-    void UnregisterComponent(Component* component);
-    Scene* SceneForNewObjects();
     // Runs one lifecycle call; an error thrown by game code is logged and the frame goes on.
     template <typename F>
     void SafeCall(Component& component, const char* what, F&& call) {
@@ -272,20 +233,10 @@ public:
     }
 
 private:
-    struct PendingDestroy {
-        GameObject* object = nullptr;
-        Component* component = nullptr;
-        double dueTime = 0.0;
-    };
-    struct PendingLoad {
-        std::shared_ptr<AsyncOperation> operation;
-    };
-
-    GameObject* InstantiateAt(const GameObject& original, GameObject* parent, const glm::vec3* position,
-                              const glm::quat* rotation);
+    // Some live object is at this address: guards the pointers callers hand in, which cannot be
+    // told from a newcomer at the same place.
+    bool HoldsAddress(const GameObject* object) const { return object && live_.count(object) != 0; }
     void ReportCallbackError(Component& component, const char* what, const char* error);
-    void Teardown(GameObject& object);
-    void TeardownComponent(Component& component);
     void AdvanceTime();
     void RunEnginePhase(FramePhase phase);
     void RunSystems(FramePhase phase);
@@ -293,19 +244,27 @@ private:
     void RunUpdates();
     void RunLateUpdates();
     void AdvanceSceneLoads();
-    void ActivateScene(const std::string& name);
-    void FinishBuild(Scene& scene);
-    void UnloadScenesForLoad();
     void ProcessDestroyQueue();
-    void DestroyNow(GameObject* object);
-    void DestroyComponentNow(Component* component);
     void CompactRegistry();
     template <typename F>
     void ForEachRoot(F&& f) const {
-        for (auto& scene : scenes_)
-            for (size_t i = 0; i < scene->roots_.size(); ++i) f(*scene->roots_[i]);
-        for (size_t i = 0; i < survivors_->roots_.size(); ++i) f(*survivors_->roots_[i]);
+        sceneManager_.ForEachRoot(std::forward<F>(f));
     }
+
+    // The scene objects report their birth and death and the lifecycle steps enrol the awake
+    // components; nothing else may change what the engine knows.
+    friend class GameObject;
+    friend class Lifecycle;
+    void OnObjectCreated(const GameObject* object) {
+        AssertMainThread("Creating a scene object");
+        live_.insert(object);
+        liveIds_.insert(object->instanceId());
+    }
+    void OnObjectDeleted(const GameObject* object);
+    void OnComponentDeleted(const Component* component);
+    void RegisterComponent(Component* component);
+    void UnregisterComponent(Component* component);
+    Scene* SceneForNewObjects() { return sceneManager_.ForNewObjects(); }
 
     EngineConfig config_;
     TimeState time_;
@@ -318,20 +277,14 @@ private:
     std::shared_ptr<MainThreadQueue> mainThreadQueue_ = std::make_shared<MainThreadQueue>();
     std::optional<FrameLimiter> pacer_;
 
-    std::map<std::string, SceneBuilder, std::less<>> builders_;
-    std::vector<std::unique_ptr<Scene>> scenes_;
-    std::unique_ptr<Scene> survivors_;
-    Scene* buildingScene_ = nullptr;
-    std::vector<PendingLoad> pendingLoads_;
+    SceneManager sceneManager_;
     std::map<std::string, std::unique_ptr<GameObject>, std::less<>> templates_;
 
     std::vector<Component*> registry_;
     bool registryDirty_ = false;
-    std::vector<PendingDestroy> destroyQueue_;
-    std::vector<PendingDestroy>* pendingDue_ = nullptr;
+    DestroyQueue destruction_;
     std::unordered_set<const GameObject*> live_;
     std::unordered_set<uint64_t> liveIds_;
-    std::vector<std::unique_ptr<GameObject>> graveyard_;  // torn down, freed at the end of the frame
     struct SystemEntry {
         FrameSystem* system = nullptr;
         int order = 0;

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/Lifecycle.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -46,7 +47,7 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
         raw->scene_ = scene;
         scene->roots_.push_back(std::move(object));
     }
-    raw->RefreshLifecycle();
+    Lifecycle::Refresh(*raw);
     return raw;
 }
 
@@ -65,7 +66,7 @@ bool GameObject::IsLive() const { return scene_ != nullptr && !scene_->building(
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
-    RefreshLifecycle();
+    Lifecycle::Refresh(*this);
 }
 
 bool GameObject::IsAncestorOf(const GameObject* other) const {
@@ -77,6 +78,8 @@ bool GameObject::IsAncestorOf(const GameObject* other) const {
 std::unique_ptr<GameObject> GameObject::DetachFromParent() {
     auto& siblings = parent_ ? parent_->children_ : scene_->roots_;
     auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& c) { return c.get() == this; });
+    // Not listed: a top-level object the engine has already taken out of its scene at shutdown.
+    if (it == siblings.end()) return nullptr;
     std::unique_ptr<GameObject> self = std::move(*it);
     siblings.erase(it);
     parent_ = nullptr;
@@ -101,6 +104,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     std::unique_ptr<GameObject> self;
     if (parent_ || scene_) {
         self = DetachFromParent();
+        if (!self) return;
     } else {
         log::Error("'" + name_ + "' is owned outside the scene graph and cannot be moved");
         return;
@@ -118,7 +122,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
         const glm::vec3 parentScale = parent ? parent->transform_.lossyScale() : glm::vec3(1.0f);
         transform_.localScale = worldScale / parentScale;
     }
-    RefreshLifecycle();
+    Lifecycle::Refresh(*this);
 }
 
 void GameObject::SetSceneRecursive(Scene* scene) {
@@ -131,43 +135,8 @@ Component* GameObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(component));
-    RefreshLifecycle();
+    Lifecycle::Refresh(*this);
     return raw;
-}
-
-void GameObject::RefreshLifecycle() {
-    if (!IsLive()) return;
-    Engine& engine = Engine::Get();
-    const bool active = activeInHierarchy() && !destroyQueued_;
-    // Index loops: a callback may add components or children.
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i].get();
-        if (c->destroyed_) continue;
-        if (active && !c->awoken_) {
-            c->awoken_ = true;
-            engine.RegisterComponent(c);
-            engine.SafeCall(*c, "Awake", [c] { c->Awake(); });
-            // Awake may have destroyed this very object (a second singleton does).
-            if (destroyQueued_) return;
-            if (i >= components_.size() || components_[i].get() != c) continue;
-        }
-        const bool shouldRun = active && c->enabled_ && c->awoken_ && !c->destroyQueued_;
-        if (shouldRun && !c->enabledState_) {
-            c->enabledState_ = true;
-            engine.SafeCall(*c, "OnEnable", [c] { c->OnEnable(); });
-        } else if (!shouldRun && c->enabledState_) {
-            c->enabledState_ = false;
-            c->StopAllRoutines();
-            engine.SafeCall(*c, "OnDisable", [c] { c->OnDisable(); });
-        }
-    }
-    // A child that destroys itself on waking leaves the list; its next sibling takes its index.
-    for (size_t i = 0; i < children_.size();) {
-        GameObject* child = children_[i].get();
-        child->RefreshLifecycle();
-        if (destroyQueued_) return;
-        if (i < children_.size() && children_[i].get() == child) ++i;
-    }
 }
 
 GameObject* GameObject::FindChildByPath(std::string_view path) const {

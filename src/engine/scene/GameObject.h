@@ -124,15 +124,15 @@ public:
 
 private:
     friend class Scene;
-    friend class Engine;
+    friend class SceneManager;
     friend class Instantiator;
     friend class Component;
+    friend class Lifecycle;
+    friend class DestroyQueue;
 
     explicit GameObject(std::string name);
     Component* Attach(std::unique_ptr<Component> component);
     void SetSceneRecursive(Scene* scene);
-    // Brings every component's lifecycle state in line with the object's activation.
-    void RefreshLifecycle();
     std::unique_ptr<GameObject> DetachFromParent();
 
     uint64_t instanceId_;

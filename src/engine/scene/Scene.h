@@ -22,8 +22,9 @@ public:
     bool building() const { return building_; }
 
 private:
-    friend class Engine;
+    friend class SceneManager;
     friend class GameObject;
+    friend class Instantiator;
     std::string name_;
     bool building_ = false;
     std::vector<std::unique_ptr<GameObject>> roots_;

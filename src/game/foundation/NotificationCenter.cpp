@@ -4,11 +4,8 @@
 #include <cstdlib>
 #include <unordered_map>
 
-#if defined(__GNUG__)
-#include <cxxabi.h>
-#endif
-
 #include "engine/core/Log.h"
+#include "engine/core/TypeName.h"
 
 namespace rampion {
 
@@ -27,16 +24,7 @@ Table& TheTable() {
     return *table;
 }
 
-std::string ClassName(std::type_index classifier) {
-    std::string name = classifier.name();
-#if defined(__GNUG__)
-    int status = 0;
-    char* readable = abi::__cxa_demangle(classifier.name(), nullptr, nullptr, &status);
-    if (status == 0 && readable != nullptr) name = readable;
-    std::free(readable);
-#endif
-    return name;
-}
+std::string ClassName(std::type_index classifier) { return engine::Demangle(classifier.name()); }
 
 [[noreturn, gnu::cold, gnu::noinline]] void RefuseChange(ListenerList& list, const char* operation) {
     list.modifiedWhileDelivering = true;

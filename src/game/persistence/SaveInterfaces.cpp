@@ -1,17 +1,9 @@
 #include "game/persistence/SaveInterfaces.h"
 
-#include <cstdlib>
-#include <memory>
-
-#include <cxxabi.h>
+#include "engine/core/TypeName.h"
 
 namespace rampion::save_detail {
 
-std::string TypeName(const std::type_info& type) {
-    int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> name(
-        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
-    return status == 0 && name ? std::string(name.get()) : std::string(type.name());
-}
+std::string TypeName(const std::type_info& type) { return engine::Demangle(type.name()); }
 
 }  // namespace rampion::save_detail
