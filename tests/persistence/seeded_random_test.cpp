@@ -5,19 +5,11 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/foundation/WrapArithmetic.h"
 #include "game/persistence/SeededRandom.h"
 
 using namespace rampion;
 using namespace rampion::seeded_random_constants;
-
-namespace {
-// Multiplicative inverse modulo 2^32 of an odd number (Newton's iteration).
-uint32_t InverseMod2_32(uint32_t a) {
-    uint32_t x = a;
-    for (int i = 0; i < 5; ++i) x *= 2u - a * x;
-    return x;
-}
-}  // namespace
 
 TEST(SeededRandom, MinimalStandardPartMatchesTheKnownCheckValue) {
     // seed1 = (0 % (2^31 - 2)) + 1 = 1; the minimal standard reaches 1043618065 after 10000 steps.
@@ -87,14 +79,14 @@ TEST(SeededRandom, RangesStayInsideTheirBounds) {
 TEST(SeededRandom, FloatRangeCanReachItsUpperBound) {
     // With s1 = -1 the minimal-standard part is 2^31 - 1; choose seed2 so that the congruential
     // step gives 0. The combined value is then 2^31 - 1, which rounds to 2^31 as a float.
-    const uint32_t seed2 = (0u - kRandom1Addend) * InverseMod2_32(kMixingMultiplier);
+    const uint32_t seed2 = (0u - kRandom1Addend) * wrap::InverseOfOdd(kMixingMultiplier);
     Random1 random(-1, static_cast<int32_t>(seed2));
     EXPECT_EQ(random.Range(0.0f, 1.0f), 1.0f);
 }
 
 TEST(SeededRandom, MostNegativeCombinedValueKeepsItsSign) {
     // Combined value -2^31: the congruential part must be 0x80000000 ^ 0x7FFFFFFF = 0xFFFFFFFF.
-    const uint32_t seed2 = (0xFFFFFFFFu - kRandom1Addend) * InverseMod2_32(kMixingMultiplier);
+    const uint32_t seed2 = (0xFFFFFFFFu - kRandom1Addend) * wrap::InverseOfOdd(kMixingMultiplier);
     Random1 random(-1, static_cast<int32_t>(seed2));
     EXPECT_LT(random.Range(10, 20), 10);
 }

@@ -2,21 +2,10 @@
 
 #include <fmt/format.h>
 
+#include "game/foundation/WrapArithmetic.h"
 #include "game/persistence/SeededRandom.h"
 
 namespace rampion {
-
-namespace {
-
-// The multiplicative inverse of an odd number modulo 2^32, by Newton's iteration: each step
-// doubles the number of correct low bits, and x = a is right in the lowest three.
-uint32_t InverseModulo2To32(uint32_t a) {
-    uint32_t x = a;
-    for (int i = 0; i < 5; ++i) x *= 2u - a * x;
-    return x;
-}
-
-}  // namespace
 
 int32_t SeedMeetingLowestDraw(int32_t seed1, uint64_t draw) {
     using namespace seeded_random_constants;
@@ -25,7 +14,7 @@ int32_t SeedMeetingLowestDraw(int32_t seed1, uint64_t draw) {
     for (uint64_t i = 0; i < draw; ++i) ahead.Next();
     // The congruential part has to be its complement in the sign bit there; walk it back.
     uint32_t seed2 = static_cast<uint32_t>(ahead.seed1) ^ 0x80000000u;
-    const uint32_t inverse = InverseModulo2To32(kMixingMultiplier);
+    const uint32_t inverse = wrap::InverseOfOdd(kMixingMultiplier);
     for (uint64_t i = 0; i < draw; ++i) seed2 = (seed2 - kRandom1Addend) * inverse;
     return static_cast<int32_t>(seed2);
 }
