@@ -61,6 +61,8 @@ public:
     LayerCollisionMatrix& layerCollisions() { return layerCollisions_; }
     const LayerCollisionMatrix& layerCollisions() const { return layerCollisions_; }
 
+    // The world steps once a frame, after LateUpdate has moved everything.
+    std::vector<PhaseSlot> Phases() const override { return {{FramePhase::Physics}}; }
     void Contacts() override;
 
 private:
