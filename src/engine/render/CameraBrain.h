@@ -15,7 +15,15 @@
 // Step(dt) does one step: every active virtual camera updates its body and aim, the live camera is
 // chosen, the blend (if any) advances, and the resulting view goes into this object's transform and
 // the lens of its Camera. Nothing else moves the view, so a fixed step repeats exactly. Changes
-// made between steps (AddCamera, RemoveCamera, priorities) take effect at the next step.
+// made between steps (AddCamera, RemoveCamera, priorities) take effect at the next step. The frame
+// calls Step with the scaled frame time once per frame, after LateUpdate, so that the cameras see
+// where everything has moved to and blends run on the same clock as the game code that times them.
+//
+// Game code that runs its own blends:
+//     start->joinsPriorityList = idle->joinsPriorityList = false;
+//     brain->AddCamera(start);                       // live from the next step, cut in
+//     brain->AddCamera(idle, myBlend);               // myBlend mixes until it reports complete
+//     brain->RemoveCamera(start);                    // once done: no blend, start is off screen
 #include <functional>
 #include <memory>
 #include <vector>
