@@ -376,6 +376,14 @@ TEST_F(VirtualCameraTest, RealCameraReceivesPoseAndABrainWithoutCameraOnlyMovesI
     ExpectNear(bare->transform().position(), {0, 3.5f, 25}, 0.0f);
     bare->Step(-1.0f);  // a bad step is reported and taken as none
     EXPECT_EQ(capture.Count(engine::LogLevel::Error), 2u);
+
+    CameraBrain looseBrain;  // components on no object do nothing, and do not crash
+    VirtualCamera looseCamera;
+    looseCamera.UpdateCamera(kStep);
+    looseBrain.AddCamera(&looseCamera);
+    looseBrain.Step(kStep);
+    EXPECT_FALSE(looseBrain.hasOutput());
+    EXPECT_EQ(looseCamera.State().position, glm::vec3(0.0f));
 }
 
 TEST_F(VirtualCameraTest, CopiesOfATemplateAreIndependent) {

@@ -132,7 +132,7 @@ void CameraBrain::Step(float deltaSeconds) {
         deltaSeconds = 0.0f;
     }
     Engine* engine = Engine::Current();
-    if (!engine) return;
+    if (!engine || !gameObject()) return;  // a brain on no object has no camera to drive
 
     std::vector<VirtualCamera*> active;
     for (VirtualCamera* camera : engine->FindObjectsOfType<VirtualCamera>())

@@ -26,6 +26,7 @@ void VirtualCamera::OnEnable() {
 }
 
 void VirtualCamera::UpdateCamera(float deltaSeconds) {
+    if (!gameObject()) return;  // a template's loose copy: nothing to move
     Transform& self = transform();
     if (GameObject* target = follow.Get()) {
         const Transform& t = target->transform();
@@ -53,8 +54,10 @@ void VirtualCamera::UpdateCamera(float deltaSeconds) {
 }
 
 CameraState VirtualCamera::State() const { return {position(), rotation(), lens}; }
-glm::vec3 VirtualCamera::position() const { return transform().position(); }
-glm::quat VirtualCamera::rotation() const { return transform().rotation(); }
+glm::vec3 VirtualCamera::position() const { return gameObject() ? transform().position() : glm::vec3(0.0f); }
+glm::quat VirtualCamera::rotation() const {
+    return gameObject() ? transform().rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+}
 
 void VirtualCamera::RemapReferences(const InstanceMap& map) {
     // Targets inside the copied template point at their copies; targets outside stay.
