@@ -3,6 +3,7 @@
 // tagged "MainCamera" is the main camera.
 #include <vector>
 
+#include "engine/render/Lens.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -17,6 +18,14 @@ public:
     float depth = 0.0f;
     bool allowHDR = true;
     DepthTextureMode depthTextureMode = DepthTextureMode::None;
+
+    // The three lens fields together, as virtual cameras and their blends hand them over.
+    Lens lens() const { return {fieldOfView, nearClipPlane, farClipPlane}; }
+    void SetLens(const Lens& lens) {
+        fieldOfView = lens.fieldOfView;
+        nearClipPlane = lens.nearClipPlane;
+        farClipPlane = lens.farClipPlane;
+    }
 
     // The first enabled camera tagged "MainCamera", or none.
     static Camera* main();
