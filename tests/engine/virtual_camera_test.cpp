@@ -419,3 +419,22 @@ TEST_F(VirtualCameraTest, CopiesOfATemplateAreIndependent) {
 }
 
 }  // namespace
+
+TEST_F(VirtualCameraTest, TheFrameStepsEnabledBrainsInTheCamerasPhase) {
+    auto* from = MakeCamera("From", {0, 0, 0}, 10);
+    Frames(1);
+    ASSERT_EQ(brain->liveCamera(), from);
+    auto* to = MakeCamera("To", {10, 0, 0}, 20);
+    Frames(5);  // five steps of 0.1 s into a linear blend of one second
+    ASSERT_TRUE(brain->IsBlending());
+    ExpectNear(brain->gameObject()->transform().position(), {5, 0, 0});
+
+    // Switched off, the brain is left alone by the frame.
+    brain->SetEnabled(false);
+    Frames(10);
+    ExpectNear(brain->gameObject()->transform().position(), {5, 0, 0});
+    brain->SetEnabled(true);
+    Frames(5);
+    EXPECT_EQ(brain->liveCamera(), to);
+    EXPECT_FALSE(brain->IsBlending());
+}

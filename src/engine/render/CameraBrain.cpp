@@ -1,4 +1,5 @@
 #include "engine/render/CameraBrain.h"
+#include "engine/render/CameraSystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -173,6 +174,15 @@ void CameraBrain::WriteOutput() {
         log::Error("CameraBrain: no Camera on " + gameObject()->name() + "; the view moves the object only");
         runtime_.reportedNoCamera = true;
     }
+}
+
+void CameraBrain::OnEnable() {
+    if (Engine* engine = Engine::Current()) CameraSystem::Of(*engine).Add(this);
+}
+
+void CameraBrain::OnDisable() {
+    if (Engine* engine = Engine::Current())
+        if (CameraSystem* system = engine->FindService<CameraSystem>()) system->Remove(this);
 }
 
 CameraBrain* CameraBrain::Main() {

@@ -59,8 +59,12 @@ public:
     void RemoveCamera(VirtualCamera* camera);
     bool IsAdded(const VirtualCamera* camera) const;
 
-    // One step of `deltaSeconds` (see above).
+    // One step of `deltaSeconds` (see above). While enabled, the brain is stepped by the frame's
+    // cameras phase (CameraSystem); tests may call it themselves.
     void Step(float deltaSeconds);
+
+    void OnEnable() override;
+    void OnDisable() override;
 
     // --- what the last step did ---
     VirtualCamera* liveCamera() const { return runtime_.live.Get(); }
