@@ -30,11 +30,22 @@ public:
         Note("Deactivate");
         gameObject()->SetActive(false);
     }
+    void DestroyVictim() {
+        Note("DestroyVictim");
+        engine::Engine::Get().DestroyImmediate(victim);
+        GameObject* newcomer = GameObject::Create("Newcomer");
+        auto* log = newcomer->AddComponent<EventLog>();
+        log->journal = journal;
+        log->labelled = true;
+        newcomer->AddComponent<Animator>(newcomerController);
+    }
     void Note(const std::string& what) {
         if (journal) journal->push_back(labelled ? gameObject()->name() + ": " + what : what);
     }
     std::vector<std::string>* journal = nullptr;
     bool labelled = false;
+    GameObject* victim = nullptr;
+    std::shared_ptr<const engine::AnimatorController> newcomerController;
 };
 
 const bool kEventLogMethods = engine::MethodTable<EventLog>::Bind({
@@ -42,6 +53,7 @@ const bool kEventLogMethods = engine::MethodTable<EventLog>::Bind({
     {"Step", &EventLog::Step},
     {"Say", &EventLog::Say},
     {"Deactivate", &EventLog::Deactivate},
+    {"DestroyVictim", &EventLog::DestroyVictim},
 });
 
 // Run (looping) --Jump--> Jump --end--> Run; from any state --Hit--> Stumble (0.6 s) --end--> Run.
@@ -459,6 +471,28 @@ TEST_F(AnimatorTest, TheSystemStepsLiveAnimatorsInTheOrderTheyWereCreated) {
     EXPECT_EQ(system.size(), 2u);
     system.Step(1.0f);
     EXPECT_EQ(journal, (std::vector<std::string>{"A: OnLand", "C: OnLand"}));
+}
+
+TEST_F(AnimatorTest, AnimatorsDestroyedOrCreatedDuringAStepAreLeftOutOfIt) {
+    AnimatorControllerBuilder b("Ticker");
+    b.AddState("Tick").Length(1.0f).Loop().Event(0.5f, "OnLand");
+    AnimatorControllerBuilder k("Killer");
+    k.AddState("Kill").Length(1.0f).Event(0.25f, "DestroyVictim");
+    const auto ticker = b.Build();
+    Animator* killer = Make(k.Build(), "Killer");
+    Animator* victim = Make(ticker, "Victim");
+    Make(ticker, "Bystander");
+    for (Animator* a : engine().FindObjectsOfType<Animator>()) a->GetComponent<EventLog>()->labelled = true;
+    killer->GetComponent<EventLog>()->victim = victim->gameObject();
+    killer->GetComponent<EventLog>()->newcomerController = ticker;
+
+    engine::AnimationSystem& system = engine::AnimationSystem::Of(engine());
+    system.Step(1.0f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"Killer: DestroyVictim", "Bystander: OnLand"}));
+    EXPECT_EQ(system.size(), 3u);  // the killer, the bystander and the newcomer
+    journal.clear();
+    system.Step(1.0f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"Bystander: OnLand", "Newcomer: OnLand"}));
 }
 
 }  // namespace

@@ -290,6 +290,16 @@ void Animator::BindVec4(std::string name, std::function<void(const glm::vec4&)> 
 
 void Animator::Advance(float dt) {
     if (!isActiveAndEnabled() || !EnsureRunning()) return;
+    if (advancing_) {
+        // From one of its own events: the running step holds references into the state.
+        ReportOnce(LogLevel::Error, "nested advance", Owner() + ": Advance called from its own event; ignored");
+        return;
+    }
+    struct Guard {
+        bool& flag;
+        explicit Guard(bool& f) : flag(f) { flag = true; }
+        ~Guard() { flag = false; }
+    } guard(advancing_);
     // Held for the whole step: an event may hand this animator another controller.
     const std::shared_ptr<const AnimatorController> keep = controller_;
     if (!receiversChecked_) {
@@ -518,7 +528,11 @@ void Animator::Apply(const ClipTrack& track, const glm::vec4& value) {
                        Owner() + ": nothing is bound to the clip value '" + track.binding + "'");
             return;
         }
-        it->second(value);
+        const auto& setter = it->second;
+        if (Engine* engine = Engine::Current())
+            engine->SafeCall(*this, "A clip value setter", [&] { setter(value); });
+        else
+            setter(value);
         return;
     }
     GameObject* target = gameObject();

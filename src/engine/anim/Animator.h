@@ -161,6 +161,7 @@ private:
     std::vector<LayerRun> layers_;
     bool receiversChecked_ = false;
     bool registered_ = false;
+    bool advancing_ = false;
     std::map<std::string, std::function<void(const glm::vec4&)>, std::less<>> vec4Setters_;
     mutable std::set<std::string, std::less<>> reported_;
 };
