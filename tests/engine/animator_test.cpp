@@ -26,6 +26,7 @@ public:
     void OnLand() { Note("OnLand"); }
     void Step(int foot) { Note("Step " + std::to_string(foot)); }
     void Say(const std::string& text) { Note("Say " + text); }
+    void Slide(bool on) { Note(on ? "Slide on" : "Slide off"); }
     void Deactivate() {
         Note("Deactivate");
         gameObject()->SetActive(false);
@@ -52,6 +53,7 @@ const bool kEventLogMethods = engine::MethodTable<EventLog>::Bind({
     {"OnLand", &EventLog::OnLand},
     {"Step", &EventLog::Step},
     {"Say", &EventLog::Say},
+    {"Slide", &EventLog::Slide},
     {"Deactivate", &EventLog::Deactivate},
     {"DestroyVictim", &EventLog::DestroyVictim},
 });
@@ -259,13 +261,14 @@ TEST_F(AnimatorTest, ALoopingStateFiresItsEventsOnEveryLoopInOrderEvenInOneLongS
 
 TEST_F(AnimatorTest, EventsPassTheirArgumentAndReachEveryComponentThatBindsTheName) {
     AnimatorControllerBuilder b("Voices");
-    b.AddState("Talk").Event(0.1f, "Say", std::string("hello"));
+    b.AddState("Talk").Event(0.1f, "Say", std::string("hello")).Event(0.2f, "Slide", 1).Event(0.2f, "Slide");
     Animator* a = Make(b.Build());
     auto* second = a->gameObject()->AddComponent<EventLog>();
     second->journal = &journal;
     second->SetEnabled(false);  // disabled components still hear their events
     a->Advance(0.25f);
-    EXPECT_EQ(journal, (std::vector<std::string>{"Say hello", "Say hello"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"Say hello", "Say hello", "Slide on", "Slide on", "Slide off",
+                                                 "Slide off"}));
 }
 
 TEST_F(AnimatorTest, AnEventThatSwitchesTheObjectOffEndsTheStepAndTheAnimatorStartsOver) {

@@ -156,7 +156,9 @@ private:
 
     // Running state, never copied.
     bool running_ = false;
-    uint64_t generation_ = 0;  // bumped whenever the running state is replaced from outside a step
+    // Bumped whenever the running state is replaced (Play, a new controller, switched off), so that
+    // a step under way can tell that an event pulled the ground from under it.
+    uint64_t generation_ = 0;
     std::vector<Value> values_;
     std::vector<LayerRun> layers_;
     bool receiversChecked_ = false;

@@ -49,17 +49,26 @@ const MethodInvoker* Find(const Component& component, std::string_view name);
 template <typename T>
 class MethodTable {
 public:
-    // One bindable method: a member function of T taking nothing, an int, a float or a string.
+    // One bindable method: a member function of T taking nothing, an int, a bool (from a whole
+    // number: 0 is false), a float or a string; or any call given the argument as it stands.
     struct Entry {
         Entry(std::string name, void (T::*method)())
             : name(std::move(name)), invoker([method](Component& c, const MethodArgument&) { (Self(c).*method)(); }) {}
         Entry(std::string name, void (T::*method)(int))
             : name(std::move(name)),
               invoker([method](Component& c, const MethodArgument& a) { (Self(c).*method)(ArgumentAsInt(a)); }) {}
+        Entry(std::string name, void (T::*method)(bool))
+            : name(std::move(name)), invoker([method](Component& c, const MethodArgument& a) {
+                  (Self(c).*method)(ArgumentAsInt(a) != 0);
+              }) {}
         Entry(std::string name, void (T::*method)(float))
             : name(std::move(name)),
               invoker([method](Component& c, const MethodArgument& a) { (Self(c).*method)(ArgumentAsFloat(a)); }) {}
         Entry(std::string name, void (T::*method)(const std::string&))
+            : name(std::move(name)), invoker([method](Component& c, const MethodArgument& a) {
+                  (Self(c).*method)(ArgumentAsString(a));
+              }) {}
+        Entry(std::string name, void (T::*method)(std::string))
             : name(std::move(name)), invoker([method](Component& c, const MethodArgument& a) {
                   (Self(c).*method)(ArgumentAsString(a));
               }) {}
