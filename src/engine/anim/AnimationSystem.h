@@ -8,6 +8,7 @@
 // The engine owns one (AnimationSystem::Of); the frame calls Step with the frame's delta time.
 #include <vector>
 
+#include "engine/core/Time.h"
 #include "engine/scene/Engine.h"
 
 namespace engine {
@@ -22,6 +23,13 @@ public:
     void Add(Animator* animator);
     void Remove(Animator* animator);
     size_t size() const;
+
+    // The frame's animation phase, after the routines and before LateUpdate, so that LateUpdate
+    // sees the poses of this frame.
+    std::vector<PhaseSlot> Phases() const override { return {{FramePhase::Animation}}; }
+    void RunPhase(FramePhase phase) override {
+        if (phase == FramePhase::Animation) Step(Time::deltaTime());
+    }
 
     // Advances every playing animator by dt seconds. Animators created during the step wait for
     // the next one; those destroyed during it are skipped from then on.
