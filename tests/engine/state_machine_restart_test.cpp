@@ -106,4 +106,13 @@ TEST_F(StateMachineRestartTest, AnExitActionThatSwitchesItsObjectOffStillRestart
     EXPECT_EQ(fsm->GetInt("Hits"), 0);
 }
 
+TEST_F(StateMachineRestartTest, ADestroyedObjectsMachineIsNotLeftLikeASwitchedOffOne) {
+    StateMachine* fsm = MakeObstacle(true);
+    Frames(1);
+    journal.clear();
+    engine::Destroy(fsm->gameObject());
+    Frames(1);
+    EXPECT_TRUE(journal.empty());
+}
+
 }  // namespace

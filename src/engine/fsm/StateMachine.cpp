@@ -154,7 +154,9 @@ void StateMachine::OnEnable() {
 }
 
 void StateMachine::OnDisable() {
-    if (!restartOnEnable) return;
+    // Going away with its object is no pause: nothing will restart, so nothing is left either,
+    // just as for a machine that does not restart.
+    if (!restartOnEnable || (gameObject() && gameObject()->destroyQueued())) return;
     restartPending_ = true;
     Stop();
 }
