@@ -26,9 +26,10 @@
 //   fsm->AddState("Stumbling").OnEnter([](engine::StateMachine& m) { ... m.GetObject("Obstacle") ... });
 //
 // A machine with `restartOnEnable` begins again each time it is switched back on: switching it
-// off leaves the active state (its exit action runs), and switching it on puts every variable back
-// to its declared value and enters the start state. Without it, a machine that is switched off
-// keeps its state and variables and carries on where it stood.
+// off leaves the active state (its exit action runs; not when the object is being destroyed), and
+// switching it on puts every variable back to its declared value, also one written meanwhile, and
+// enters the start state. Without it, a machine that is switched off keeps its state and
+// variables and carries on where it stood.
 #include <deque>
 #include <functional>
 #include <optional>
