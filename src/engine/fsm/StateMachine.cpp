@@ -117,7 +117,7 @@ void StateMachine::AddTriggerEvent(FsmTrigger trigger, std::string tag, std::str
         if (!HasVariable(storeObject))
             AddObject(storeObject);
         else if (VariableKind(storeObject) != FsmVariableKind::Object)
-            // Kept anyway: each contact reports it again, where the missing object would be noticed.
+            // The entry is kept, for its event still matters; each contact reports the mismatch again.
             ReportMismatch(storeObject, *VariableKind(storeObject), FsmVariableKind::Object);
     }
     triggerEvents_.push_back({trigger, std::move(tag), std::move(event), std::move(storeObject)});
@@ -170,9 +170,8 @@ void StateMachine::Stop() {
     // exit action would run inside its own enter action.
     if (!leaving || inTransition_ || !leaving->exit_) return;
     inTransition_ = true;
-    leaving->exit_(*this);
+    leaving->exit_(*this);  // events it sends are not heard: the machine is already switched off
     inTransition_ = false;
-    pendingEvents_.clear();
 }
 
 void StateMachine::EnsureStarted() {
