@@ -1,6 +1,7 @@
 #include "engine/fsm/StateMachine.h"
 
 #include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
 #include "engine/scene/Engine.h"
 
 namespace engine {
@@ -14,15 +15,6 @@ double Now() {
     return engine ? engine->time().time : 0.0;
 }
 }  // namespace
-
-const char* FsmVariableKindName(FsmVariableKind kind) {
-    switch (kind) {
-        case FsmVariableKind::Vector3: return "vector3";
-        case FsmVariableKind::Float: return "float";
-        case FsmVariableKind::Bool: return "bool";
-    }
-    return "unknown";
-}
 
 // --- FsmState ---
 
@@ -59,13 +51,18 @@ const std::string* FsmState::TransitionFor(std::string_view event) const {
 
 // --- StateMachine: copies ---
 
+void StateMachine::RemapReferences(const InstanceMap& map) { variables_.RemapObjects(map); }
+
 StateMachine::StateMachine(const StateMachine& other)
     : ComponentOf<StateMachine>(other),
       fsmName_(other.fsmName_),
       states_(other.states_),
       globalTransitions_(other.globalTransitions_),
       startState_(other.startState_),
-      variables_(other.variables_) {}
+      variables_(other.variables_),
+      triggerEvents_(other.triggerEvents_) {
+    restartOnEnable = other.restartOnEnable;
+}
 
 StateMachine& StateMachine::operator=(const StateMachine& other) {
     if (this == &other) return *this;
@@ -75,11 +72,14 @@ StateMachine& StateMachine::operator=(const StateMachine& other) {
     globalTransitions_ = other.globalTransitions_;
     startState_ = other.startState_;
     variables_ = other.variables_;
+    triggerEvents_ = other.triggerEvents_;
+    restartOnEnable = other.restartOnEnable;
     // The old active state is gone with the old states; the copy begins again at its start.
     active_ = nullptr;
     enteredAt_ = 0.0;
     inTransition_ = false;
     pendingEvents_.clear();
+    restartPending_ = false;
     if (started() && isActiveAndEnabled()) EnsureStarted();
     return *this;
 }
@@ -112,6 +112,17 @@ void StateMachine::AddGlobalTransition(std::string event, std::string target) {
     globalTransitions_.emplace_back(std::move(event), std::move(target));
 }
 
+void StateMachine::AddTriggerEvent(FsmTrigger trigger, std::string tag, std::string event, std::string storeObject) {
+    if (!storeObject.empty()) {
+        if (!HasVariable(storeObject))
+            AddObject(storeObject);
+        else if (VariableKind(storeObject) != FsmVariableKind::Object)
+            // The entry is kept, for its event still matters; each contact reports the mismatch again.
+            ReportMismatch(storeObject, *VariableKind(storeObject), FsmVariableKind::Object);
+    }
+    triggerEvents_.push_back({trigger, std::move(tag), std::move(event), std::move(storeObject)});
+}
+
 const std::string& StateMachine::startState() const {
     if (!startState_.empty() || states_.empty()) return startState_;
     return states_.front().name();
@@ -131,6 +142,36 @@ void StateMachine::Start() {
 
 void StateMachine::Update() {
     if (active_ && active_->update_) active_->update_(*this);
+}
+
+void StateMachine::OnEnable() {
+    if (!restartPending_) return;
+    restartPending_ = false;
+    variables_.ResetToInitialValues();
+    // Before its first frame the machine is entered by Start. Switched back on from inside one of
+    // its own actions, it waits for the next event rather than entering a state inside another.
+    if (started() && !inTransition_) EnsureStarted();
+}
+
+void StateMachine::OnDisable() {
+    // Going away with its object is no pause: nothing will restart, so nothing is left either,
+    // just as for a machine that does not restart.
+    if (!restartOnEnable || (gameObject() && gameObject()->destroyQueued())) return;
+    restartPending_ = true;
+    Stop();
+}
+
+void StateMachine::Stop() {
+    FsmState* leaving = active_;
+    active_ = nullptr;
+    enteredAt_ = 0.0;
+    pendingEvents_.clear();
+    // Switched off in the middle of a transition, the state is already being left or entered; its
+    // exit action would run inside its own enter action.
+    if (!leaving || inTransition_ || !leaving->exit_) return;
+    inTransition_ = true;
+    leaving->exit_(*this);  // events it sends are not heard: the machine is already switched off
+    inTransition_ = false;
 }
 
 void StateMachine::EnsureStarted() {
@@ -182,7 +223,8 @@ bool StateMachine::Dispatch(std::string_view event) {
     }
     inTransition_ = true;
     if (active_->exit_) active_->exit_(*this);
-    Enter(*next);
+    // An exit action that switches a restarting machine off has stopped it: nothing to enter.
+    if (active_) Enter(*next);
     inTransition_ = false;
     return true;
 }
@@ -206,70 +248,30 @@ void StateMachine::Drain() {
     }
 }
 
+// --- trigger contacts ---
+
+void StateMachine::OnTriggerEnter(Collider& other) { HandleContact(FsmTrigger::Enter, other); }
+void StateMachine::OnTriggerExit(Collider& other) { HandleContact(FsmTrigger::Exit, other); }
+
+void StateMachine::HandleContact(FsmTrigger trigger, Collider& other) {
+    GameObject* object = other.gameObject();
+    // Index loop over copies: the actions these events run may add entries to the table.
+    for (size_t i = 0; i < triggerEvents_.size(); ++i) {
+        // An action may also have switched the machine off; then the rest is not heard either.
+        if (!isActiveAndEnabled() || !object) return;
+        if (triggerEvents_[i].trigger != trigger) continue;
+        const TriggerEvent entry = triggerEvents_[i];
+        if (!entry.tag.empty() && !object->CompareTag(entry.tag)) continue;
+        if (!entry.storeObject.empty()) SetObject(entry.storeObject, object);
+        SendEvent(entry.event);
+    }
+}
+
 const std::string& StateMachine::ActiveStateName() const {
     static const std::string none;
     return active_ ? active_->name() : none;
 }
 
 float StateMachine::activeStateTime() const { return active_ ? static_cast<float>(Now() - enteredAt_) : 0.0f; }
-
-// --- variables ---
-
-void StateMachine::AddVector3(const std::string& name, const glm::vec3& value) { variables_[name] = value; }
-void StateMachine::AddFloat(const std::string& name, float value) { variables_[name] = value; }
-void StateMachine::AddBool(const std::string& name, bool value) { variables_[name] = value; }
-
-bool StateMachine::HasVariable(std::string_view name) const { return variables_.find(name) != variables_.end(); }
-
-std::optional<FsmVariableKind> StateMachine::VariableKind(std::string_view name) const {
-    auto it = variables_.find(name);
-    if (it == variables_.end()) return std::nullopt;
-    return static_cast<FsmVariableKind>(it->second.index());
-}
-
-template <typename V>
-bool StateMachine::Set(std::string_view name, FsmVariableKind kind, const V& value) {
-    auto it = variables_.find(name);
-    if (it == variables_.end()) {
-        log::Error(Describe() + " has no " + FsmVariableKindName(kind) + " variable '" + std::string(name) + "'");
-        return false;
-    }
-    if (!std::holds_alternative<V>(it->second)) {
-        log::Error("Variable '" + std::string(name) + "' of " + Describe() + " is a " +
-                   FsmVariableKindName(static_cast<FsmVariableKind>(it->second.index())) + ", not a " +
-                   FsmVariableKindName(kind));
-        return false;
-    }
-    it->second = value;
-    return true;
-}
-
-template <typename V>
-V StateMachine::Get(std::string_view name, FsmVariableKind kind) const {
-    auto it = variables_.find(name);
-    if (it == variables_.end()) {
-        log::Error(Describe() + " has no " + FsmVariableKindName(kind) + " variable '" + std::string(name) + "'");
-        return V{};
-    }
-    if (!std::holds_alternative<V>(it->second)) {
-        log::Error("Variable '" + std::string(name) + "' of " + Describe() + " is a " +
-                   FsmVariableKindName(static_cast<FsmVariableKind>(it->second.index())) + ", not a " +
-                   FsmVariableKindName(kind));
-        return V{};
-    }
-    return std::get<V>(it->second);
-}
-
-bool StateMachine::SetVector3(std::string_view name, const glm::vec3& value) {
-    return Set(name, FsmVariableKind::Vector3, value);
-}
-bool StateMachine::SetFloat(std::string_view name, float value) { return Set(name, FsmVariableKind::Float, value); }
-bool StateMachine::SetBool(std::string_view name, bool value) { return Set(name, FsmVariableKind::Bool, value); }
-
-glm::vec3 StateMachine::GetVector3(std::string_view name) const {
-    return Get<glm::vec3>(name, FsmVariableKind::Vector3);
-}
-float StateMachine::GetFloat(std::string_view name) const { return Get<float>(name, FsmVariableKind::Float); }
-bool StateMachine::GetBool(std::string_view name) const { return Get<bool>(name, FsmVariableKind::Bool); }
 
 }  // namespace engine
