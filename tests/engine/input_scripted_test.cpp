@@ -180,6 +180,8 @@ TEST_F(InputTest, UnknownNamesAnswerNothingAndAreWarnedAboutOnce) {
     scripted.Press("Fire");
     scripted.Press("Fire");
     scripted.SetAxis("Throttle", 1.0f);
+    scripted.PressMouse(3);
+    scripted.PressMouse(3);
     Frames(1);
     for (int i = 0; i < 3; ++i) {
         EXPECT_FALSE(Input::GetButtonDown("Fire"));
@@ -190,7 +192,8 @@ TEST_F(InputTest, UnknownNamesAnswerNothingAndAreWarnedAboutOnce) {
     EXPECT_EQ(capture.CountContaining("\"Fire\""), 2u) << "once from the script, once from the reader";
     EXPECT_EQ(capture.CountContaining("\"Throttle\""), 2u);
     EXPECT_EQ(capture.CountContaining("mouse button 7"), 1u);
-    EXPECT_EQ(capture.Count(engine::LogLevel::Warning), 5u);
+    EXPECT_EQ(capture.CountContaining("mouse button 3"), 1u);
+    EXPECT_EQ(capture.Count(engine::LogLevel::Warning), 6u);
 
     // A touch that is not there is an error, not a crash.
     const engine::Touch missing = Input::GetTouch(0);

@@ -11,6 +11,7 @@ InputService::InputService() : InputService(std::make_unique<NullInputSource>())
 
 InputService::InputService(std::unique_ptr<InputSource> source) : source_(std::move(source)) {
     if (!source_) source_ = std::make_unique<NullInputSource>();
+    log::Info(std::string("Input from ") + source_->Name());
 }
 
 void InputService::RunPhase(FramePhase phase) {

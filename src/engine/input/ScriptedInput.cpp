@@ -37,9 +37,16 @@ void ScriptedInput::Push(Kind kind, int index, Hand hand) {
 void ScriptedInput::Press(std::string_view button) { Push(Kind::Button, KnownButton(button), Hand::Press); }
 void ScriptedInput::Hold(std::string_view button) { Push(Kind::Button, KnownButton(button), Hand::Hold); }
 void ScriptedInput::Release(std::string_view button) { Push(Kind::Button, KnownButton(button), Hand::Release); }
-void ScriptedInput::PressMouse(int button) { Push(Kind::Mouse, button, Hand::Press); }
-void ScriptedInput::HoldMouse(int button) { Push(Kind::Mouse, button, Hand::Hold); }
-void ScriptedInput::ReleaseMouse(int button) { Push(Kind::Mouse, button, Hand::Release); }
+int ScriptedInput::KnownMouseButton(int button) {
+    if (button >= 0 && button < input_names::kMouseButtonCount) return button;
+    if (warned_.insert("mouse " + std::to_string(button)).second)
+        log::Warning("The script presses an unknown mouse button " + std::to_string(button));
+    return -1;
+}
+
+void ScriptedInput::PressMouse(int button) { Push(Kind::Mouse, KnownMouseButton(button), Hand::Press); }
+void ScriptedInput::HoldMouse(int button) { Push(Kind::Mouse, KnownMouseButton(button), Hand::Hold); }
+void ScriptedInput::ReleaseMouse(int button) { Push(Kind::Mouse, KnownMouseButton(button), Hand::Release); }
 
 void ScriptedInput::SetMousePosition(glm::vec2 position) {
     Step step{Kind::MousePosition};

@@ -55,7 +55,9 @@ private:
         float value = 0.0f;
         glm::vec2 position{0.0f};
     };
+    // The index, or -1 after one warning per unknown name.
     int KnownButton(std::string_view button);
+    int KnownMouseButton(int button);
     void Push(Kind kind, int index, Hand hand);
 
     std::vector<Step> steps_;
