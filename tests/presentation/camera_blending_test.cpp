@@ -253,6 +253,16 @@ TEST_F(CameraBlendingTest, ABlendToTheCameraShownLeavesItLive) {
     EXPECT_TRUE(brain->IsAdded(start));
 }
 
+TEST_F(CameraBlendingTest, ABlendToACameraThatGoesMeanwhileLeavesTheFromCameraLive) {
+    MakeController();
+    controller->BlendTo("Idle");
+    Frames(2);
+    engine::Destroy(idle->gameObject());
+    Frames(8);
+    EXPECT_FALSE(controller->mActiveBlend);
+    EXPECT_EQ(Shown(), "Start");
+}
+
 TEST_F(CameraBlendingTest, SwitchedOffAndOnItShowsWhatItShowedAndFinishesItsBlend) {
     MakeController();
     controller->BlendTo("Idle");

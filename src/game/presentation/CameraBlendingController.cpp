@@ -163,8 +163,10 @@ void CameraBlendingController::Update() {
 }
 
 void CameraBlendingController::FinalizeBlend() {
-    // A blend to the camera already shown must leave that camera in the brain.
-    if (engine::CameraBrain* brain = Core(); brain && !(cameraFrom == cameraTo)) brain->RemoveCamera(cameraFrom.Get());
+    // The from-camera leaves only when there is another to show: not after a blend to the camera
+    // already shown, nor when the camera blended to has gone meanwhile.
+    if (engine::CameraBrain* brain = Core(); brain && cameraTo && !(cameraFrom == cameraTo))
+        brain->RemoveCamera(cameraFrom.Get());
     if (mActiveBlend) mActiveBlend->isComplete = true;
     mActiveBlend.reset();
 }
