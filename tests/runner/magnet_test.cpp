@@ -12,6 +12,7 @@
 #include <glm/geometric.hpp>
 
 #include "content/track/LevelTrack.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -67,7 +68,7 @@ public:
     }
     void OnCoinMovedToPlayer(const rampion::CoinMovedToPlayerEvent& message) {
         ++reported;
-        const glm::vec3 target = model->transform().position() + glm::vec3(0.0f, 1.0f, 0.0f);
+        const glm::vec3 target = (model ? model : gameObject())->transform().position() + glm::vec3(0.0f, 1.0f, 0.0f);
         arrivalDistances.push_back(glm::distance(message.Coin->transform().position(), target));
         Collect(message.Coin);
     }
@@ -166,6 +167,26 @@ TEST_F(MagnetTest, AMagnetLastsItsTimeFromTheLastPickUp) {
     }
 }
 
+// Switching the reach off ends its timer with its routines; the magnet must not stay on for good.
+TEST_F(MagnetTest, ASwitchedOffMagnetIsOffAndCannotBeSwitchedOnWhileOff) {
+    PickUpMagnet();
+    ASSERT_TRUE(magnet->magnetIsActive);
+    magnet->gameObject()->SetActive(false);
+    EXPECT_FALSE(magnet->magnetIsActive);
+    PickUpMagnet();
+    EXPECT_FALSE(magnet->magnetIsActive);
+    magnet->gameObject()->SetActive(true);
+    RunFor(1.0f);
+    EXPECT_FALSE(magnet->magnetIsActive);
+    // Back on, a pick-up works as before.
+    magnet->magentBuffDuration = 2.0f;
+    PickUpMagnet();
+    RunFor(1.0f);
+    EXPECT_TRUE(magnet->magnetIsActive);
+    RunFor(1.0f);
+    EXPECT_FALSE(magnet->magnetIsActive);
+}
+
 // Coins met while the magnet is off, never picked up or already run out.
 TEST_F(MagnetTest, CoinsMetWithoutAMagnetStayOnTheirTileAndAreRunThrough) {
     for (bool expired : {false, true}) {
@@ -255,6 +276,20 @@ TEST_F(MagnetTest, EveryPulledInCoinArrivesOnceAndIsCountedOnce) {
     for (const engine::WeakRef& coin : refs) EXPECT_FALSE(coin);
     EXPECT_EQ(NotificationCenter::ListenerCount<rampion::PlayerPositionEvent>(), listenersBefore);
     EXPECT_EQ(runner->coins, 16);
+}
+
+// A position report without the runner's model: the coins fly to the runner itself, said once a coin.
+TEST_F(MagnetTest, WithoutAModelTheCoinsFlyToTheRunner) {
+    runner->model = nullptr;
+    engine::LogCapture log;
+    PickUpMagnet();
+    const std::vector<engine::GameObject*> coins = Place("Coin Line Middle", 12.0f);
+    ASSERT_EQ(coins.size(), 8u);
+    RunFor(3.0f);
+    EXPECT_EQ(runner->reported, 8);
+    for (float distance : runner->arrivalDistances)
+        EXPECT_LE(distance, MoveCollectibleToPlayer::kArrivalDistance);
+    EXPECT_EQ(log.CountContaining("without the runner's model"), 8u);
 }
 
 TEST_F(MagnetTest, AFlyingCoinSwitchedOffIsNeverReported) {

@@ -43,7 +43,6 @@ void MoveCollectibleToPlayer::MoveToPlayer() {
     speed = engine::Time::time() + kFlightSeconds;
     gameObject()->SetParent(nullptr, true);
     engine::Destroy(gameObject(), kFlightSeconds);
-    warnedNoModel_ = false;
     moveToPlayer = true;
 }
 

@@ -42,7 +42,7 @@ public:
 
 private:
     void FindParts();
-    // Whether the missing model of a position report has been mentioned in this flight.
+    // Whether a position report without the runner's model has been mentioned (a coin flies once).
     bool warnedNoModel_ = false;
 };
 
