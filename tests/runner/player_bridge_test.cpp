@@ -341,6 +341,11 @@ TEST_F(PlayerSteeringTest, TheRunnerStandsOnTheGroundBelowTheTracksCentreLine) {
     Frames(1);
     EXPECT_EQ(runner->transform().position().y, -0.75f);
     EXPECT_EQ(messages.positions.size(), published + 1);
+
+    // A model taken away (a look being swapped) is reported as none, not as freed memory.
+    engine::Destroy(runner->FindChildByPath(rampion::kPlayerModelChild));
+    Frames(2);
+    EXPECT_EQ(messages.positions.back().CurrentPlayerModel, nullptr);
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ void Player::Unsubscribe() {
 void Player::RemapReferences(const engine::InstanceMap& map) {
     // A copy finds its own machine and model when it starts.
     fsmInput = nullptr;
-    playerModel = map.Remap(playerModel);
+    playerModel = map.Remap(playerModel.Get());
     subscribed_ = false;
 }
 
@@ -93,8 +93,8 @@ void Player::Update() {
     if (!engine::Physics::Raycast(origin, -self.up(), hit, maxHeightLevel2, groundLayerMask)) return;
     const glm::vec3 grounded(position.x, hit.point.y, position.z);
     self.SetPosition(grounded);
-    NotificationCenter::Publish(
-        PlayerPositionEvent(grounded, gameObject(), playerModel ? &playerModel->transform() : nullptr));
+    engine::GameObject* model = playerModel.Get();
+    NotificationCenter::Publish(PlayerPositionEvent(grounded, gameObject(), model ? &model->transform() : nullptr));
 }
 
 void Player::OnTileDefault(const TileDefaultEvent& e) {

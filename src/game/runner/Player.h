@@ -60,7 +60,8 @@ public:
     // ---- state ----
     engine::StateMachine* fsmInput = nullptr;
     unsigned groundLayerMask = 0;
-    engine::GameObject* playerModel = nullptr;
+    // The visible model; held weakly, for a look may be swapped while the runner lives.
+    engine::WeakRef playerModel;
     int32_t coins = 0;
     // Where the ground probe starts and how far it reaches; the race's values arrive when it starts.
     float maxHeightLevel = 1000.0f;
