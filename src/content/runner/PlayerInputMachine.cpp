@@ -98,7 +98,7 @@ void BeginPunching(StateMachine& m) {
     Report(m, PlayerMovementStatus::Running);
 }
 
-void BeginHit(StateMachine& m) { Report(m, PlayerMovementStatus::Running); }
+void ReportRunning(StateMachine& m) { Report(m, PlayerMovementStatus::Running); }
 
 void CountCoin(StateMachine& m) { m.SetInt(kCoinsSeenVariable, m.GetInt(kCoinsSeenVariable) + 1); }
 void CountMagnet(StateMachine& m) { m.SetInt(kMagnetsSeenVariable, m.GetInt(kMagnetsSeenVariable) + 1); }
@@ -158,13 +158,13 @@ StateMachine* AddPlayerInputMachine(engine::GameObject& runner, engine::GameObje
         .On(hit, kHitState)
         .On(kObstacleHitEvent, kStumblingState)
         .On(kMotionOverEvent, kRunningState);
-    AddMotion(*m, {kHitState, kHitSeconds, false, BeginHit, HoldLane})
+    AddMotion(*m, {kHitState, kHitSeconds, false, ReportRunning, HoldLane})
         .On(kObstacleHitEvent, kStumblingState)
         .On(kMotionOverEvent, kRunningState);
     // Over the line the runner runs out in its lane, then stands.
-    AddMotion(*m, {kFinishingState, 0.0f, false, BeginHit, HoldLane})
+    AddMotion(*m, {kFinishingState, 0.0f, false, ReportRunning, HoldLane})
         .On(rampion::kPlayerFinishedLineReachedEvent, kFinishedState);
-    AddMotion(*m, {kFinishedState, 0.0f, false, BeginHit, HoldLane})
+    AddMotion(*m, {kFinishedState, 0.0f, false, ReportRunning, HoldLane})
         .On(rampion::kFinishedLineReachedEvent, kFinishedState);
     m->AddGlobalTransition(rampion::kFinishedLineReachedEvent, kFinishingState);
 
