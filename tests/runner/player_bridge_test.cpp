@@ -242,6 +242,10 @@ TEST_F(PlayerBridgeTest, PickupsAreSortedByTag) {
     GameObject* pulled = runner_test::MakePickup(rampion::kCollectibleTag, {0.0f, 1.0f, 30.0f});
     Publish(rampion::CoinMovedToPlayerEvent(pulled));
     EXPECT_FALSE(pulled->activeSelf());
+    // Reported twice, or reported without a coin, it is not counted again.
+    Publish(rampion::CoinMovedToPlayerEvent(pulled));
+    Publish(rampion::CoinMovedToPlayerEvent(nullptr));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "no coin"));
     GameObject* counted = runner_test::MakePickup(rampion::kCollectibleTag, {0.0f, 1.0f, 40.0f});
     player->PlayerCollectedCollectible(counted);
     EXPECT_TRUE(counted->activeSelf());

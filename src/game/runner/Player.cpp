@@ -207,7 +207,15 @@ void Player::PlayerCollectedMagnetCollectible(engine::GameObject*) {
     NotificationCenter::Publish(PlayerCollectedMagnetBuffEvent(index));
 }
 
-void Player::OnCoinMovedToPlayer(const CoinMovedToPlayerEvent& e) { PlayerCollectedCoin(e.Coin); }
+void Player::OnCoinMovedToPlayer(const CoinMovedToPlayerEvent& e) {
+    if (e.Coin == nullptr) {
+        engine::log::Warning("CoinMovedToPlayer: no coin");
+        return;
+    }
+    // A coin reported again after it was taken is not counted twice.
+    if (!e.Coin->activeSelf()) return;
+    PlayerCollectedCoin(e.Coin);
+}
 
 // ---- hits ----
 
