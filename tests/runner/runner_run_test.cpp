@@ -87,9 +87,9 @@ protected:
 
     static int LaneIndex(int lane) { return lane + 1; }
 
-    // The Wildwest track of one match, the runner on it, the countdown run and the race started.
-    void StartRun() {
-        track = Build(track_test::SharedLevel("Wildwest"), track_test::Assigned(11, 22, 80));
+    // The level's track of one match, the runner on it, the countdown run and the race started.
+    void StartRun(const std::string& level = "Wildwest") {
+        track = Build(track_test::SharedLevel(level), track_test::Assigned(11, 22, 80));
         ASSERT_GT(track->totalMeters, 0);
         runner = runner_test::MakeRunner(0);
         Tick(1);
@@ -106,8 +106,10 @@ protected:
     engine::StateMachine* machine = nullptr;
 };
 
-TEST_F(RunnerRunTest, TheRunnerJumpsSlidesSteersCollectsItsLanesCoinsAndStumblesOverWhatItIgnores) {
-    StartRun();
+class RunnerLevelRunTest : public RunnerRunTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(RunnerLevelRunTest, TheRunnerJumpsSlidesSteersCollectsItsLanesCoinsAndStumblesOverWhatItIgnores) {
+    StartRun(GetParam());
 
     std::map<GameObject*, Action> decided;
     std::map<Action, int> done;
@@ -237,6 +239,10 @@ TEST_F(RunnerRunTest, TheRunnerJumpsSlidesSteersCollectsItsLanesCoinsAndStumbles
     for (size_t i = 0; i < seen.coins.size(); ++i) ASSERT_EQ(seen.coins[i], static_cast<int>(i) + 1);
     EXPECT_EQ(seen.coins.back(), collected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, RunnerLevelRunTest,
+                         testing::Values("Wildwest", "Wallstreet", "Planet", "Schloss", "Zone"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // An opponent that ran into an obstacle destroys it on this client too: its "Obstacle Controller"
 // takes it apart, and the local runner runs through where it stood.
