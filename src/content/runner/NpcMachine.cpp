@@ -1,0 +1,43 @@
+#include "content/runner/NpcMachine.h"
+
+#include "content/runner/RunnerMotion.h"
+#include "game/runner/Player.h"
+
+namespace content::runner {
+
+using engine::StateMachine;
+
+namespace {
+
+void BeginSliding(StateMachine& m) {
+    m.SetFloat(kLiftVariable, 0.0f);
+    LieDown(m);
+}
+
+}  // namespace
+
+StateMachine* AddNpcMachine(engine::GameObject& runner, engine::GameObject* body) {
+    auto* m = runner.AddComponent<StateMachine>(kNpcControllerFsm);
+    DeclareMotionVariables(*m, body);
+    m->AddBool(rampion::kPlayPunchLeftVariable);
+
+    // An opponent does what its updates say, whatever it is doing: every event starts its
+    // motion from any state (a motion already running carries on).
+    AddMotion(*m, {kRunningState, 0.0f, false, nullptr, nullptr});
+    AddMotion(*m, {kJumpingState, kJumpSeconds, true, nullptr, nullptr}).On(kMotionOverEvent, kRunningState);
+    AddMotion(*m, {kSlidingState, kSlideSeconds, false, BeginSliding, nullptr}).On(kMotionOverEvent, kRunningState);
+    AddMotion(*m, {kStumblingState, kStumbleSeconds, false, nullptr, nullptr}).On(kMotionOverEvent, kRunningState);
+    AddMotion(*m, {kPunchingState, kPunchSeconds, false, RecordPunchSide, nullptr}).On(kMotionOverEvent, kRunningState);
+    AddMotion(*m, {kHitState, kHitSeconds, false, nullptr, nullptr}).On(kMotionOverEvent, kRunningState);
+    AddMotion(*m, {kFinishedState, 0.0f, false, nullptr, nullptr});
+    m->AddGlobalTransition(kNpcJumpsEvent, kJumpingState);
+    m->AddGlobalTransition(kNpcDucksEvent, kSlidingState);
+    m->AddGlobalTransition(kNpcStumblesEvent, kStumblingState);
+    m->AddGlobalTransition(kNpcPunchesEvent, kPunchingState);
+    m->AddGlobalTransition(kNpcHitEvent, kHitState);
+    m->AddGlobalTransition(rampion::kFinishedLineReachedEvent, kFinishedState);
+    AddReaction(*m, "Speed Collected", kNpcCollidedSpeedEvent, CountSpeedBoost);
+    return m;
+}
+
+}  // namespace content::runner
