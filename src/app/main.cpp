@@ -10,6 +10,7 @@
 
 #include "content/Scenes.h"
 #include "engine/core/Log.h"
+#include "engine/input/InputService.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SdlWindowSystem.h"
 #include "engine/scene/Engine.h"
@@ -78,6 +79,10 @@ int main(int argc, char** argv) {
             }
             engine.AddSystem(window.get());
         }
+        // The devices when windowed, nothing when headless; made now so that the window's first
+        // events (controllers already plugged in announce themselves) reach it.
+        engine::RegisterInputBackends(engine);
+        engine::InputService::Of(engine);
         content::RegisterScenes(engine);
         engine.LoadScene(content::kBootScene);
         engine.Run(frames);

@@ -10,6 +10,7 @@
 #include "game/match/SceneSetup.h"
 #include "game/persistence/StorageController.h"
 #include "game/persistence/StorageManager.h"
+#include "game/runner/InputController.h"
 
 namespace content {
 namespace {
@@ -38,6 +39,11 @@ void BuildBootScene() {
     // The lobby client and the offline simulator; the match controller switches between them.
     Survivor("Server Communication");
     Survivor("Server Simulator");
+    // One input controller for the whole run: the menu hears the back key from it, the level
+    // scene the runner's moves and the finished screen's touches. Surviving the scene loads, it
+    // can never be there twice while one scene gives way to the next, and the level scene's
+    // on-screen controls find it by this name.
+    Survivor("Input Controller")->AddComponent<rampion::InputController>();
 }
 
 void AddCamera(float fieldOfView) {

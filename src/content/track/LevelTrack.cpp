@@ -14,6 +14,7 @@
 #include "engine/scene/GameObject.h"
 #include "game/presentation/Tween.h"
 #include "game/track/Collectible.h"
+#include "game/track/MoveCollectibleToPlayer.h"
 #include "game/track/Obstacle.h"
 #include "game/track/Tile.h"
 #include "game/track/TileController.h"
@@ -168,6 +169,8 @@ std::unique_ptr<GameObject> MakeCollectible(const rampion::CollectibleTemplate& 
             bob->easeType = rampion::EaseType::EaseInOutSine;
             bob->duration = kCoinBobSeconds;
             bob->tweenPosition = kCoinBob;
+            // The runner's magnet pulls coins in by their tag ("Collectible") and this component.
+            piece->AddComponent<rampion::MoveCollectibleToPlayer>();
         }
     }
     return root;

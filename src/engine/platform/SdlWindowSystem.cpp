@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include "engine/core/Log.h"
+#include "engine/input/InputService.h"
 #include "engine/platform/ApplicationPause.h"
 #include "engine/platform/Display.h"
 #include "engine/platform/WindowPacing.h"
@@ -67,7 +68,12 @@ void SdlWindowSystem::PumpEvents() {
             continue;
         }
         const PauseSignal signal = PauseSignalOf(event);
-        if (signal != PauseSignal::None) Engine::Get().SetPaused(signal == PauseSignal::Pause);
+        if (signal != PauseSignal::None) {
+            Engine::Get().SetPaused(signal == PauseSignal::Pause);
+            continue;
+        }
+        // Keys, mouse, touch and controllers; the input service's source keeps what it reads.
+        if (InputService* input = Engine::Get().FindService<InputService>()) input->HandleSdlEvent(event);
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The real window: an SDL window with an OpenGL 3.3 core context. In the input phase it pumps the
 // window's events (closing the window quits; a real suspend of the app pauses it, see
-// ApplicationPause.h); in the render phase it clears the picture, in the present phase it swaps
+// ApplicationPause.h) and hands every other event to the input service, which runs after it in
+// the same phase; in the render phase it clears the picture, in the present phase it swaps
 // and paces the loop to the display (see WindowPacing.h). Headless runs do without it.
 #include <chrono>
 #include <cstdint>
@@ -29,8 +30,11 @@ public:
     }
     void RunPhase(FramePhase phase) override;
 
+    // Empties SDL's event queue into the running engine: what the input phase does. Public so
+    // that a test can feed SDL's queue and watch the same path the window takes.
+    static void PumpEvents();
+
 private:
-    void PumpEvents();
     void Clear();
     void Present();
     // Chooses vertical sync or the limiter from what the display offers and the game asks for.

@@ -1,0 +1,82 @@
+#pragma once
+// The input service: one per engine, working in the input phase. It holds the current frame's
+// input state and the source that fills it, and answers game code's questions by name (through
+// the Input facade, Input.h). Which source runs is decided once by the engine's backends (SDL
+// devices when windowed, null when headless; see RegisterInputBackends) unless a test or bot
+// installs the scripted one; game code cannot tell them apart.
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/input/InputSource.h"
+#include "engine/input/InputState.h"
+#include "engine/scene/Engine.h"
+
+namespace engine {
+
+class ScriptedInput;
+
+class InputService : public FrameSystem {
+public:
+    // After the window has pumped its events in the same phase (it works at order 0).
+    static constexpr int kInputOrder = 100;
+
+    // The null source.
+    InputService();
+    explicit InputService(std::unique_ptr<InputSource> source);
+
+    // The engine's input service, made on first use.
+    static InputService& Of(Engine& engine) { return engine.Service<InputService>(); }
+
+    std::vector<PhaseSlot> Phases() const override { return {{FramePhase::Input, kInputOrder}}; }
+    void RunPhase(FramePhase phase) override;
+
+    // Replaces the source from the next input phase on. Whatever the old one held is released
+    // then (its buttons report "went up" in that frame), so nothing stays stuck down.
+    void SetSource(std::unique_ptr<InputSource> source);
+    // Installs a scripted source (for tests and bots) and returns it; the service owns it.
+    ScriptedInput& UseScriptedSource();
+    InputSource& source() { return *source_; }
+
+    // An event from SDL's queue, handed over by the window; the source decides whether it counts.
+    void HandleSdlEvent(const SDL_Event& event) { source_->OnSdlEvent(event); }
+
+    // --- what game code asks (unknown names answer "nothing" with one warning per name) ---
+    bool GetButtonDown(std::string_view button);
+    bool GetButton(std::string_view button);
+    bool GetButtonUp(std::string_view button);
+    float GetAxis(std::string_view axis);
+    bool GetMouseButtonDown(int button);
+    bool GetMouseButton(int button);
+    bool GetMouseButtonUp(int button);
+    glm::vec2 mousePosition() const { return state_.mousePosition(); }
+    int touchCount() const { return state_.touchCount(); }
+    // The touch at `index` in the order the fingers came down (0 is the primary touch). Out of
+    // range: an error in the log and a touch that has ended.
+    Touch GetTouch(int index);
+
+    const InputState& state() const { return state_; }
+    // Input phases run so far.
+    long frames() const { return frames_; }
+
+private:
+    const ButtonState* Button(std::string_view button);
+    const ButtonState* MouseButton(int button);
+    void WarnOnce(const std::string& what);
+
+    std::unique_ptr<InputSource> source_;
+    bool releasePending_ = false;
+    InputState state_;
+    long frames_ = 0;
+    std::set<std::string, std::less<>> warned_;
+};
+
+// Registers the input service's backends: the SDL devices for windowed runs, the null source for
+// headless ones. Without this the service is made with the null source.
+void RegisterInputBackends(Engine& engine);
+
+}  // namespace engine
