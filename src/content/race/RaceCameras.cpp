@@ -1,7 +1,10 @@
 #include "content/race/RaceCameras.h"
 
+#include <string_view>
+
 #include <glm/glm.hpp>
 
+#include "content/race/OrbitingOffset.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/scene/GameObject.h"
 #include "game/presentation/CameraBlendingController.h"
@@ -21,7 +24,7 @@ struct CameraSetting {
 
 // Behind and above the runner, looking ahead down the track; the jump camera a little higher and
 // wider, so a jump does not lift the runner out of the picture; "Idle" off to the side and in
-// front, a calm view of the runner that no longer races.
+// front, circling slowly: a calm view of the runner that no longer races.
 constexpr CameraSetting kCameras[] = {
     {kStartCamera, {0.0f, 2.5f, -5.0f}, {0.0f, 1.0f, 8.0f}, 60.0f, 1.0f},
     {kJumpCamera, {0.0f, 3.5f, -6.0f}, {0.0f, 1.0f, 8.0f}, 66.0f, 0.5f},
@@ -51,6 +54,7 @@ rampion::CameraBlendingController* BuildRaceCameras() {
         camera->positionDamping = kPositionDamping;
         camera->aimDamping = kAimDamping;
         camera->lens.fieldOfView = setting.fieldOfView;
+        if (std::string_view(setting.name) == kIdleCamera) object->AddComponent<OrbitingOffset>();
         controller->virtualCameras.emplace_back(camera);
         controller->blendTimes.push_back(setting.blendTime);
     }
