@@ -1,8 +1,11 @@
 #include "content/Scenes.h"
 
+#include "content/race/RaceCameras.h"
+#include "content/runner/RunnerTemplates.h"
 #include "content/track/LevelTrack.h"
 
 #include "engine/render/Camera.h"
+#include "engine/render/CameraBrain.h"
 #include "engine/scene/Engine.h"
 #include "game/match/GameController.h"
 #include "game/match/LevelType.h"
@@ -11,6 +14,7 @@
 #include "game/persistence/StorageController.h"
 #include "game/persistence/StorageManager.h"
 #include "game/runner/InputController.h"
+#include "game/runner/PlayerController.h"
 
 namespace content {
 namespace {
@@ -46,7 +50,7 @@ void BuildBootScene() {
     Survivor("Input Controller")->AddComponent<rampion::InputController>();
 }
 
-void AddCamera(float fieldOfView) {
+engine::GameObject* AddCamera(float fieldOfView) {
     auto* cameraObject = engine::GameObject::Create("Main Camera");
     cameraObject->SetTag("MainCamera");
     auto* camera = cameraObject->AddComponent<engine::Camera>();
@@ -56,13 +60,18 @@ void AddCamera(float fieldOfView) {
     setup->gameCamera = camera;
     setup->postProcessingBehaviour = post;
     cameraObject->AddComponent<rampion::SetCameraDepthTextureMode>();
+    return cameraObject;
 }
 
 void BuildMenuScene() { AddCamera(50.0f); }
 
 void BuildLevelScene(const std::string& level) {
-    AddCamera(60.0f);
+    // The race cameras film through the main camera's brain.
+    AddCamera(60.0f)->AddComponent<engine::CameraBrain>();
     BuildLevelTrack(level);
+    runner::RegisterRunnerTemplates(engine::Engine::Get());
+    auto* spawner = engine::GameObject::Create("Player Controller")->AddComponent<rampion::PlayerController>();
+    spawner->cameraBlendingController = race::BuildRaceCameras();
 }
 
 }  // namespace

@@ -5,11 +5,18 @@
 #include "engine/scene/Engine.h"
 #include "game/foundation/NotificationCenter.h"
 #include "game/match/GameController.h"
+#include "game/match/LevelType.h"
+#include "game/net/LobbyMessages.h"
+#include "game/presentation/CameraBlendingController.h"
+#include "game/runner/Player.h"
+#include "game/runner/PlayerController.h"
 #include "game/match/SceneController.h"
 #include "game/track/TileController.h"
 #include "game/persistence/StorageController.h"
 #include "game/persistence/StorageManager.h"
+#include "engine/anim/Animator.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/VirtualCamera.h"
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -58,6 +65,34 @@ protected:
             EXPECT_NE(entry.level, engine::LogLevel::Error) << where << ": " << entry.text;
         }
     }
+    static constexpr int32_t kTileCount = 80;
+    static std::shared_ptr<const rampion::JoinMatchMessage> FourRunners(const std::string& level) {
+        auto assignment = std::make_shared<rampion::JoinMatchMessage>();
+        assignment->id = "contract";
+        assignment->secret = "AQIDBP////8F";
+        rampion::LevelProperties properties;
+        properties.type = rampion::LevelType::GetServerType(level);
+        properties.seed1 = 7;
+        properties.seed2 = 11;
+        properties.obstacleProbability = 70;
+        properties.collectibleProbability = 70;
+        properties.tileCount = kTileCount;
+        properties.maxHeightLevel = 50;
+        assignment->levelProperties = properties;
+        assignment->myIndex = 2;
+        const auto runner = [](int32_t index, const char* type, const char* outfit) {
+            rampion::PlayerProperties player;
+            player.type = type;
+            player.outfit = outfit;
+            player.nickname = "Runner " + std::to_string(index);
+            player.index = index;
+            return player;
+        };
+        assignment->players = {runner(0, "BIG_TUMBLEWEED", "Outfit 2"), runner(2, "HAEBERLE", "Outfit 3"),
+                               runner(1, "LISETTE", "Outfit 1"), runner(3, "SEPPERL", "Outfit 2")};
+        assignment->updateInterval = 50;
+        return assignment;
+    }
     std::unique_ptr<engine::Engine> engine_;
 };
 
@@ -75,21 +110,49 @@ TEST_F(SceneContractTest, BootMenuAndEveryLevelLoadAndRunCleanly) {
         EXPECT_NE(engine::Find(survivor), nullptr) << survivor;
     ExpectNoFailedLookups(capture, content::kMenuScene);
 
+    // Every level, reached the way a race reaches it: a match request, then an assignment of four
+    // runners (the local one listed second) whose level the match controller has loaded.
     for (const std::string& level : content::LevelSceneNames()) {
         capture.Clear();
-        rampion::NotificationCenter::Publish(rampion::LoadSceneEvent(level));
+        rampion::NotificationCenter::Publish(rampion::FindMatchEvent("WILD_WEST", "TAMAREK", "Outfit 1"));
+        rampion::NotificationCenter::Publish(rampion::JoinMatchEvent(FourRunners(level)));
         Frames(60);
         ASSERT_EQ(engine_->activeScene()->name(), level);
         EXPECT_EQ(rampion::SceneController::Instance()->currentScene(), level);
-        // The level's track was generated in full from the match controller's settings.
+        // The level's track was generated in full from the assignment.
         engine::GameObject* track = engine::Find("Tile Controller");
         ASSERT_NE(track, nullptr) << level;
         auto* tiles = track->GetComponent<rampion::TileController>();
         ASSERT_NE(tiles, nullptr);
         ASSERT_NE(tiles->Plan(), nullptr);
-        EXPECT_EQ(tiles->tileList.size(),
-                  static_cast<size_t>(rampion::GameController::Instance()->tileCount + 1)) << level;
+        EXPECT_EQ(tiles->tileList.size(), static_cast<size_t>(kTileCount + 1)) << level;
         EXPECT_FALSE(capture.Contains("No suitable tile found")) << level;
+
+        // The runners stand at the start, each made from its own character's template, and the
+        // race cameras film the local runner.
+        engine::GameObject* spawnerObject = engine::Find("Player Controller");
+        ASSERT_NE(spawnerObject, nullptr) << level;
+        auto* spawner = spawnerObject->GetComponent<rampion::PlayerController>();
+        ASSERT_NE(spawner, nullptr);
+        std::vector<std::string> names;
+        for (const engine::WeakRef& runner : spawner->players) names.push_back(runner.Get() ? runner.Get()->name() : "gone");
+        EXPECT_EQ(names, (std::vector<std::string>{"NPC Big Tumbleweed - Outfit 2", "Player Haeberle - Outfit 3",
+                                                   "NPC Lisette - Outfit 1", "NPC Sepperl - Outfit 2"}))
+            << level;
+        engine::GameObject* local = spawner->players.at(1).Get();
+        ASSERT_NE(local, nullptr);
+        ASSERT_NE(local->GetComponent<rampion::Player>(), nullptr);
+        EXPECT_EQ(local->GetComponent<rampion::Player>()->index, 2);
+        engine::GameObject* model = spawner->cameraTarget.Get();
+        ASSERT_NE(model, nullptr) << level;
+        EXPECT_TRUE(local->IsAncestorOf(model));
+        EXPECT_NE(model->GetComponent<engine::Animator>(), nullptr);
+        ASSERT_NE(spawner->cameraBlendingController, nullptr);
+        ASSERT_GE(spawner->cameraBlendingController->virtualCameras.size(), 3u);
+        for (const auto& camera : spawner->cameraBlendingController->virtualCameras) {
+            ASSERT_NE(camera.Get(), nullptr) << level;
+            EXPECT_EQ(camera->follow.Get(), model) << camera->name();
+        }
         ExpectNoFailedLookups(capture, level);
     }
 }

@@ -332,6 +332,28 @@ TEST_F(GameControllerTest, FinishingOrderAndAllFinishedOneUpdateAfterTheLastRunn
     EXPECT_THAT(Indices(*shown[0].FinishedPlayers), ElementsAre(1, 0));
 }
 
+// The runner spawner corrects an entry when it falls back to another template; the finishing
+// order holds the assignment's own entries, so every finished screen shows the entry as it is.
+TEST_F(GameControllerTest, TheFinishingOrderShowsChangesMadeToTheAssignmentsEntries) {
+    bus.Watch<UpdateFinishedScreenEvent, ShowFinishedScreenEvent>();
+    StartRace({Player(0, "HAEBERLE"), Player(1, "PINN")}, 100, 60);
+    controller->JoinMatch()->players[0].outfit = "Outfit 2";
+
+    World(2, 40, {{0, 50.0f}, {1, 100.0f}});
+    controller->JoinMatch()->players[1].type = "Tamarek";  // after it finished
+    World(3, 60, {{0, 100.0f}, {1, 101.0f}});
+
+    const auto screens = bus.All<UpdateFinishedScreenEvent>();
+    ASSERT_EQ(screens.size(), 1u);
+    EXPECT_EQ(screens[0].FinishedPlayers->at(0).type, "Pinn");  // what it was shown stays
+    const auto shown = bus.All<ShowFinishedScreenEvent>();
+    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_EQ(shown[0].FinishedPlayers->size(), 2u);
+    EXPECT_EQ(shown[0].FinishedPlayers->at(0).type, "Tamarek");
+    EXPECT_EQ(shown[0].FinishedPlayers->at(1).type, "Haeberle");
+    EXPECT_EQ(shown[0].FinishedPlayers->at(1).outfit, "Outfit 2");
+}
+
 TEST_F(GameControllerTest, ANetworkErrorStopsTheClockAndTheWorldUpdates) {
     bus.Watch<CurrentTimeEvent, PlayerUpdateEvent>();
     StartRace({Player(0)}, 500, 60);

@@ -193,7 +193,10 @@ std::optional<ServerInfoEvent> GameController::GetServerInfo() {
 
 PlayerPropertiesList GameController::FinishedPlayersSnapshot() const {
     // Listeners may keep the list; later finishers must not change what they were shown.
-    return std::make_shared<const std::vector<PlayerProperties>>(finishedPlayers_);
+    auto snapshot = std::make_shared<std::vector<PlayerProperties>>();
+    snapshot->reserve(finishedPlayers_.size());
+    for (const auto& player : finishedPlayers_) snapshot->push_back(*player);
+    return snapshot;
 }
 
 void GameController::AddToFinishedPlayers(int32_t index) {
@@ -207,8 +210,12 @@ void GameController::AddToFinishedPlayers(int32_t index) {
     }
     for (const PlayerProperties& player : players) {
         if (player.index != index) continue;
-        if (std::find(finishedPlayers_.begin(), finishedPlayers_.end(), player) != finishedPlayers_.end()) continue;
-        finishedPlayers_.push_back(player);
+        // The entry itself, not an equal one: the order holds the assignment's own records.
+        const auto same = [&player](const std::shared_ptr<const PlayerProperties>& finished) {
+            return finished.get() == &player;
+        };
+        if (std::any_of(finishedPlayers_.begin(), finishedPlayers_.end(), same)) continue;
+        finishedPlayers_.push_back(std::shared_ptr<const PlayerProperties>(assignment, &player));
         if (index == playerIndex_) {
             NotificationCenter::Publish(PlayerReachedFinishEvent(static_cast<int32_t>(finishedPlayers_.size()),
                                                                  static_cast<int32_t>(players.size())));
@@ -404,7 +411,7 @@ void GameController::OnPlayerReachedFinish(const PlayerReachedFinishEvent&) {
 
     int32_t place = 0;
     for (size_t i = 0; i < finishedPlayers_.size(); ++i) {
-        if (finishedPlayers_[i].index == playerIndex_) {
+        if (finishedPlayers_[i]->index == playerIndex_) {
             place = static_cast<int32_t>(i) + 1;
             break;
         }

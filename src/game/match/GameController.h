@@ -86,8 +86,11 @@ public:
     // Length of the current track in meters.
     int32_t TotalMeters() const { return totalMeters_; }
     // The current match assignment, its names already in the client's form; none before the
-    // first join.
-    std::shared_ptr<const JoinMatchMessage> JoinMatch() const { return joinMatchMessage_; }
+    // first join. Its runner entries are shared with the finishing order and may be changed in
+    // place: the runner spawner corrects a runner's type and outfit when it falls back to another
+    // template, so that the finished screen shows the runner that raced. The list of runners
+    // itself stays as the lobby sent it.
+    std::shared_ptr<JoinMatchMessage> JoinMatch() const { return joinMatchMessage_; }
 
     // --- operations ---
 
@@ -155,7 +158,7 @@ private:
     bool processJoinMatchMessage_ = false;
     // World updates count only while set.
     bool processWorldUpdate_ = false;
-    std::shared_ptr<const JoinMatchMessage> joinMatchMessage_;
+    std::shared_ptr<JoinMatchMessage> joinMatchMessage_;
     int32_t playerIndex_ = 0;
     // Countdown cursor in milliseconds of match time.
     int32_t duration_ = -6000;
@@ -170,8 +173,10 @@ private:
     int32_t totalMeters_ = 0;
     // Reference time of the track at default speed.
     int32_t totalSeconds_ = 0;
-    // Runners in the order in which they reached the finish.
-    std::vector<PlayerProperties> finishedPlayers_;
+    // Runners in the order in which they reached the finish: the assignment's own entries (each
+    // keeps its assignment alive), so that a change made to an entry after it finished still
+    // shows.
+    std::vector<std::shared_ptr<const PlayerProperties>> finishedPlayers_;
     // The last match request, kept to hand it to the simulator as the very same object.
     std::shared_ptr<const SendMessageEvent> sendMessageEvent_;
     std::deque<ServerInfoEvent> serverInfos_;

@@ -1,0 +1,43 @@
+#pragma once
+// The runner templates: one "Player" (the local runner) and one "NPC" (an opponent) template per
+// character and outfit, registered under the paths the runner spawner loads them from
+// ("Runners/Player Haeberle - Outfit 2").
+//
+// A runner template is
+//   root: the runner's working parts (RunnerParts); the local runner's also has the magnet's reach
+//   └ "Body" (the capsule)
+//     └ "Model" (the visible model, with the runner's Animator; the race cameras follow it)
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class AnimatorController;
+class Engine;
+}  // namespace engine
+
+namespace content::runner {
+
+// The outfits every character comes in.
+const std::vector<std::string>& OutfitNames();
+
+// Radius of the magnet's reach around the local runner, meters: about two lanes to either side.
+inline constexpr float kMagnetRadius = 5.0f;
+
+// The runner's animation states; one trigger of the same name leads to each.
+inline constexpr const char* kAnimIdle = "Idle";
+inline constexpr const char* kAnimRun = "Run";
+inline constexpr const char* kAnimJump = "Jump";
+inline constexpr const char* kAnimSlide = "Slide";
+inline constexpr const char* kAnimStumble = "Stumble";
+inline constexpr const char* kAnimPunch = "Punch";
+inline constexpr const char* kAnimHit = "Hit";
+inline constexpr const char* kAnimCheer = "Cheer";
+
+// The animator controller every runner model plays.
+std::shared_ptr<const engine::AnimatorController> RunnerAnimatorController();
+
+// Registers every runner template with the engine, unless this engine has them already.
+void RegisterRunnerTemplates(engine::Engine& engine);
+
+}  // namespace content::runner
