@@ -1,5 +1,6 @@
 // The offline race: one world update per frame, the opponents' commands as events, punches, hits,
 // the local runner's catch-up speed and the opponents' finish.
+#include "engine/physics/Collider.h"
 #include "opponents/OpponentsFixture.h"
 
 namespace opponents_test {
@@ -209,6 +210,45 @@ TEST_F(RaceTest, AFinishedOpponentStopsAndIsNoLongerListed) {
         ASSERT_EQ(update->Players.size(), 1u);
         EXPECT_EQ(update->Players[0].Index, 0);
     }
+}
+
+// The local runner's stumble and speed buff reach the simulator's model of its speed.
+TEST_F(RaceTest, TheLocalRunnersStumbleAndSpeedBuffSetItsSpeed) {
+    auto* local = engine::GameObject::Create("Local")->AddComponent<LocalRunnerStub>();
+    local->fixedMeter = 1000.0f;  // ahead of everyone: no catching up
+    const auto assignment = RequestMatch(0);
+    ASSERT_NE(assignment, nullptr);
+    LoadLevel(*assignment);
+    RunCountdown();
+    const auto localSpeed = [this] { return Updates().back()->Players[0].Direction->Z; };
+    Publish(PlayerCollectedSpeedBuffEvent(0, glm::vec3(0.0f)));
+    Frames(2);
+    EXPECT_EQ(localSpeed(), 35.0f);
+    Publish(PlayerStumbleEvent(0, glm::vec3(0.0f), 4));
+    Frames(2);
+    EXPECT_EQ(localSpeed(), 10.0f);
+    Frames(36);  // past the stumble's 1.1 s; the buff runs on
+    EXPECT_EQ(localSpeed(), 35.0f);
+}
+
+// A driver that runs into a speed buff speeds up and tells the opponent's view.
+TEST_F(RaceTest, AnOpponentTouchingASpeedBuffIsBuffed) {
+    const auto assignment = RequestMatch(0);
+    ASSERT_NE(assignment, nullptr);
+    LoadLevel(*assignment);
+    RunCountdown();
+    engine::GameObject* runner = drivers[0]->gameObject();
+    runner->AddComponent<engine::BoxCollider>()->isTrigger = true;
+    bus.Watch<OtherPlayerCollectedSpeedBuffEvent>();
+    auto* buff = engine::GameObject::Create("Speed Buff");
+    buff->SetTag(OtherPlayerSimulator::kSpeedBuffTag);
+    buff->transform().SetPosition(runner->transform().position());
+    buff->AddComponent<engine::BoxCollider>()->isTrigger = true;
+    Frames(2);
+    ASSERT_EQ(bus.Count<OtherPlayerCollectedSpeedBuffEvent>(), 1u);
+    EXPECT_EQ(bus.All<OtherPlayerCollectedSpeedBuffEvent>()[0].PlayerIndex, 1);
+    EXPECT_TRUE(drivers[0]->speedController->speedBuffIsActive);
+    EXPECT_GE(drivers[0]->speed, 35.0f);
 }
 
 TEST_F(RaceTest, TheMenuEndsTheUpdates) {

@@ -25,9 +25,11 @@ void OtherPlayerSimulator::Awake() {
 
 void OtherPlayerSimulator::Start() {
     if (const OtherPlayer* view = GetComponent<OtherPlayer>()) index = view->index;
-    if (TileController* track = engine::Engine::Get().FindObjectOfType<TileController>())
+    if (TileController* track = engine::Engine::Get().FindObjectOfType<TileController>()) {
         npcCommandList = track->GenerateNpcCommandList();
-    else
+        // A track that has not been built yet has no commands to give.
+        if (npcCommandList.empty()) engine::log::Warning("No NPC commands for " + gameObject()->name());
+    } else
         // The opponent still races; it just drifts across the track instead of taking the ways
         // past the obstacles.
         engine::log::Error("TileController not found for " + gameObject()->name());
