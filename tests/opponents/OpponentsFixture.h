@@ -70,11 +70,11 @@ protected:
         return bus.All<JoinMatchEvent>().back().Message;
     }
 
-    // The track's length as the level's track reports it, one runner object per opponent of the
-    // assignment, then the level reported loaded.
+    // The track's length as a level's track would report it (none when a real track is there to
+    // report it), one runner object per opponent of the assignment, then the level reported loaded.
     void LoadLevel(const JoinMatchMessage& assignment, float minTimeBetweenHits = 2.0f,
                    float maxTimeBetweenHits = 10.0f, int32_t totalMeters = 2400) {
-        Publish(TotalDistanceEvent(totalMeters, totalMeters / 25));
+        if (totalMeters > 0) Publish(TotalDistanceEvent(totalMeters, totalMeters / 25));
         for (const PlayerProperties& player : assignment.players) {
             if (player.index == assignment.myIndex) continue;
             auto* runner = engine::GameObject::Create("NPC " + std::to_string(player.index));

@@ -1,6 +1,9 @@
 // The offline race: one world update per frame, the opponents' commands as events, punches, hits,
 // the local runner's catch-up speed and the opponents' finish.
+#include <algorithm>
+#include "content/track/LevelTrack.h"
 #include "engine/physics/Collider.h"
+#include "game/track/TileController.h"
 #include "opponents/OpponentsFixture.h"
 
 namespace opponents_test {
@@ -249,6 +252,38 @@ TEST_F(RaceTest, AnOpponentTouchingASpeedBuffIsBuffed) {
     EXPECT_EQ(bus.All<OtherPlayerCollectedSpeedBuffEvent>()[0].PlayerIndex, 1);
     EXPECT_TRUE(drivers[0]->speedController->speedBuffIsActive);
     EXPECT_GE(drivers[0]->speed, 35.0f);
+}
+
+// On the level's generated track an opponent has a command list of its own, one command per
+// tile, and jumps and ducks exactly where its list says, from the second tile to the finish.
+TEST_F(RaceTest, OnAGeneratedTrackOpponentsJumpAndDuckWhereTheirCommandsSay) {
+    const auto assignment = RequestMatch(0);
+    ASSERT_NE(assignment, nullptr);
+    content::BuildLevelTrack(simulator->sceneName);
+    LoadLevel(*assignment, 2.0f, 10.0f, 0);
+    ASSERT_EQ(controller->TotalMeters(), 900);
+    for (int i = 0; i < 2000 && (drivers[0]->isRunning || bus.Count<GameStartedEvent>() == 0); ++i) Frames(1);
+    ASSERT_FALSE(drivers[0]->isRunning);
+
+    const auto count = [](const std::vector<NpcCommand>& list, NpcCommandType type) {
+        return static_cast<size_t>(std::count_if(list.begin() + 1, list.end(),
+                                                 [type](const NpcCommand& c) { return c.type == type; }));
+    };
+    const std::vector<NpcCommand>& list = drivers[0]->npcCommandList;
+    ASSERT_EQ(list.size(), 31u);
+    EXPECT_GT(count(list, NpcCommandType::Jump) + count(list, NpcCommandType::Duck), 0u);
+    EXPECT_EQ(EventsOf(Updates(), 1, PlayerEventType::Jump).size(), count(list, NpcCommandType::Jump));
+    EXPECT_EQ(EventsOf(Updates(), 1, PlayerEventType::Duck).size(), count(list, NpcCommandType::Duck));
+    // The next opponent to ask would get another list.
+    auto* track = engine().FindObjectOfType<TileController>();
+    ASSERT_NE(track, nullptr);
+    const std::vector<NpcCommand> next = track->GenerateNpcCommandList();
+    ASSERT_EQ(next.size(), list.size());
+    bool differ = false;
+    for (size_t i = 0; i < list.size(); ++i)
+        differ = differ || list[i].type != next[i].type || list[i].position != next[i].position;
+    EXPECT_TRUE(differ);
+    EXPECT_FALSE(log.Contains("No NPC commands"));
 }
 
 TEST_F(RaceTest, TheMenuEndsTheUpdates) {
