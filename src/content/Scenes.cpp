@@ -11,10 +11,12 @@
 #include "game/match/LevelType.h"
 #include "game/match/SceneController.h"
 #include "game/match/SceneSetup.h"
+#include "game/opponents/ServerSimulator.h"
 #include "game/persistence/StorageController.h"
 #include "game/persistence/StorageManager.h"
 #include "game/runner/InputController.h"
 #include "game/runner/PlayerController.h"
+#include "game/runner/SpeedController.h"
 
 namespace content {
 namespace {
@@ -42,7 +44,13 @@ void BuildBootScene() {
     };
     // The lobby client and the offline simulator; the match controller switches between them.
     Survivor("Server Communication");
-    Survivor("Server Simulator");
+    auto* simulatorObject = Survivor("Server Simulator");
+    simulatorObject->AddComponent<rampion::SpeedController>();
+    auto* simulator = simulatorObject->AddComponent<rampion::ServerSimulator>();
+    simulator->dontDestroyOnLoad = true;
+    // Players get the scripted first races, then random races against three opponents.
+    simulator->forceTestScene = false;
+    simulator->npcCount = 3;
     // One input controller for the whole run: the menu hears the back key from it, the level
     // scene the runner's moves and the finished screen's touches. Surviving the scene loads, it
     // can never be there twice while one scene gives way to the next, and the level scene's

@@ -14,6 +14,7 @@
 #include "game/track/TileController.h"
 #include "game/persistence/StorageController.h"
 #include "game/persistence/StorageManager.h"
+#include "game/opponents/ServerSimulator.h"
 #include "engine/anim/Animator.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/VirtualCamera.h"
@@ -111,7 +112,10 @@ TEST_F(SceneContractTest, BootMenuAndEveryLevelLoadAndRunCleanly) {
     ExpectNoFailedLookups(capture, content::kMenuScene);
 
     // Every level, reached the way a race reaches it: a match request, then an assignment of four
-    // runners (the local one listed second) whose level the match controller has loaded.
+    // runners (the local one listed second) whose level the match controller has loaded. The test
+    // plays the lobby, so the offline simulator must not answer the request with its own roster.
+    engine::Destroy(engine::Find("Server Simulator")->GetComponent<rampion::ServerSimulator>());
+    Frames(1);
     for (const std::string& level : content::LevelSceneNames()) {
         capture.Clear();
         rampion::NotificationCenter::Publish(rampion::FindMatchEvent("WILD_WEST", "TAMAREK", "Outfit 1"));

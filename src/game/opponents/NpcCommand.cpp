@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "engine/core/Random.h"
+
 namespace rampion {
 namespace {
 constexpr std::array<std::string_view, 8> kNames = {"None", "Left",  "Right",   "Middle",
@@ -25,5 +27,8 @@ NpcCommand::NpcCommand(NpcCommandType commandType, int commandId, const UniformR
     position = random(minDistance, maxDistance);
     moveToModifier = (position - minDistance) / (maxDistance - minDistance) * 0.2f + 0.4f;
 }
+
+NpcCommand::NpcCommand(NpcCommandType commandType, int commandId)
+    : NpcCommand(commandType, commandId, [](float from, float to) { return engine::Random::Range(from, to); }) {}
 
 }  // namespace rampion

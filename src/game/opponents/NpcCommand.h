@@ -43,6 +43,9 @@ struct NpcCommand {
     NpcCommand() = default;
     // Draws the look-ahead once from `random`; every command made costs exactly one draw.
     NpcCommand(NpcCommandType type, int id, const UniformRange& random);
+    // The same, drawing from the engine's random source: the commands a driver makes on the fly
+    // (a None when it runs past its list, a Hit when it is punched).
+    NpcCommand(NpcCommandType type, int id);
 };
 
 }  // namespace rampion
