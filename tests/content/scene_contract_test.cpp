@@ -44,6 +44,8 @@ protected:
     }
     ~SceneContractTest() override {
         engine_.reset();
+        // A hook a test set must not outlive what it refers to.
+        rampion::RunnerHooks::Current().localRunnerSpawned = nullptr;
         engine::Platform::SetDataDirectory("");
         ResetSingletons();
     }
@@ -202,6 +204,9 @@ TEST_F(SceneContractTest, TheStartRequestRacesTheFirstTutorialLevelOfflineToTheF
     // ahead of the frames.
     content::BootOptions options;
     options.engineClockOrigin = std::chrono::system_clock::time_point();
+    // Where a bot takes the local runner over.
+    std::vector<std::string> handedOver;
+    options.localRunnerSpawned = [&handedOver](engine::GameObject& runner) { handedOver.push_back(runner.name()); };
     content::RegisterScenes(*engine_, options);
     engine::LogCapture capture;
     engine_->LoadScene(content::kBootScene);
@@ -222,6 +227,7 @@ TEST_F(SceneContractTest, TheStartRequestRacesTheFirstTutorialLevelOfflineToTheF
     std::vector<std::string> names;
     for (const engine::WeakRef& runner : spawner->players) names.push_back(runner.Get() ? runner.Get()->name() : "gone");
     EXPECT_EQ(names, (std::vector<std::string>{"Player Tamarek - Outfit 1", "NPC Big Tumbleweed - Outfit 1"}));
+    EXPECT_EQ(handedOver, std::vector<std::string>{"Player Tamarek - Outfit 1"});
     ASSERT_EQ(spawner->players.size(), 2u);
     // The opponent got its match index, and its driver runs (offline) and is the simulator's.
     engine::GameObject* opponent = spawner->players[1].Get();
