@@ -1,10 +1,13 @@
 // rampion-run: the game. With --headless it plays without window or sound on a fixed time step,
 // for tests, bots and servers; --realtime puts a headless run on the wall clock instead, paced to
 // the frame rate, as online play needs (network replies take real time).
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include <CLI/CLI.hpp>
 
@@ -15,6 +18,25 @@
 #include "engine/platform/SdlWindowSystem.h"
 #include "engine/scene/Engine.h"
 #include "game/persistence/DataDirectoryLock.h"
+// The bot that plays the local runner lives in its own part of the game; without it, --autoplay
+// lets the runner run on its own.
+#if __has_include("game/autoplay/AutoplayBot.h")
+#include "game/autoplay/AutoplayBot.h"
+#define RR_HAS_AUTOPLAY_BOT 1
+#endif
+
+namespace {
+
+// Exit code of a run whose options name something the game does not have.
+constexpr int kExitUnknownName = 2;
+
+std::string LevelList() {
+    std::string list;
+    for (const std::string& level : content::LevelSceneNames()) list += (list.empty() ? "" : ", ") + level;
+    return list;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Rampion Run: a 3D runner racing game"};
@@ -35,11 +57,28 @@ int main(int argc, char** argv) {
     app.add_option("--frames", frames, "Quit after this many frames")->check(CLI::NonNegativeNumber);
     app.add_option("--data-dir", dataDir, "Directory of the save file and the log");
     app.add_option("--seed", seed, "Seed of the engine's random source (default: fresh from the system)");
+    std::optional<int> npcCount;
+    std::string level;
+    bool autoplay = false;
+    int races = 0;
+    app.add_option("--npc-count", npcCount, "Computer opponents of the random offline races (default 3)")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--level", level,
+                   "Start an offline race on this level at once, skipping the menu (" + LevelList() + ")");
+    app.add_flag("--autoplay", autoplay, "A bot plays the local runner, and the menus are played for it");
+    app.add_option("--races", races, "With --autoplay: play this many races, then quit")
+        ->check(CLI::PositiveNumber)
+        ->needs("--autoplay");
     app.set_version_flag("--version", RR_VERSION);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return app.exit(e);
+    }
+    const std::vector<std::string>& levels = content::LevelSceneNames();
+    if (!level.empty() && std::find(levels.begin(), levels.end(), level) == levels.end()) {
+        std::cerr << "rampion-run: unknown level '" << level << "'; the levels are " << LevelList() << "\n";
+        return kExitUnknownName;
     }
 
     if (!dataDir.empty()) engine::Platform::SetDataDirectory(dataDir);
@@ -67,6 +106,32 @@ int main(int argc, char** argv) {
     }
     config.seed = seed;
 
+    content::BootOptions boot;
+    boot.npcCount = npcCount;
+    boot.level = level;
+    // On a fixed step the offline matches follow the engine's time, counted from a moment the
+    // seed fixes: without that, seeded runs would not repeat exactly.
+    if (config.fixedDeltaTime > 0.0f)
+        boot.engineClockOrigin = seed ? std::chrono::system_clock::time_point(std::chrono::seconds(*seed))
+                                      : std::chrono::system_clock::now();
+    if (autoplay) {
+#ifdef RR_HAS_AUTOPLAY_BOT
+        boot.localRunnerSpawned = [](engine::GameObject& runner) { rampion::AttachAutoplayBot(runner); };
+#else
+        engine::log::Warning("This build has no autoplay bot: the local runner runs on its own");
+#endif
+    }
+    if (autoplay || !level.empty()) {
+        content::BootOptions::Driver driver;
+        driver.races = races;
+        // A designer's race without the bot stays on its finished screen.
+        driver.continueAfterFinish = autoplay;
+        driver.onRaceFinished = [](const content::autoplay::RaceResult& result) {
+            std::cout << content::autoplay::RaceResultJson(result) << std::endl;
+        };
+        boot.driver = std::move(driver);
+    }
+
     int exitCode = 0;
     {
         engine::Engine engine(config);
@@ -83,9 +148,11 @@ int main(int argc, char** argv) {
         // events (controllers already plugged in announce themselves) reach it.
         engine::RegisterInputBackends(engine);
         engine::InputService::Of(engine);
-        content::RegisterScenes(engine);
+        content::RegisterScenes(engine, std::move(boot));
         engine.LoadScene(content::kBootScene);
         engine.Run(frames);
+        if (const content::autoplay::MenuDriver* driver = content::FindMenuDriver(); driver && driver->failed())
+            exitCode = 1;
         if (window) engine.RemoveSystem(window.get());
         engine::log::Info("Quit after " + std::to_string(engine.time().frameCount) + " frames");
     }

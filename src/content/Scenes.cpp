@@ -1,5 +1,6 @@
 #include "content/Scenes.h"
 
+#include "content/net/NoLobby.h"
 #include "content/race/RaceCameras.h"
 #include "content/runner/RunnerTemplates.h"
 #include "content/track/LevelTrack.h"
@@ -11,6 +12,8 @@
 #include "game/match/LevelType.h"
 #include "game/match/SceneController.h"
 #include "game/match/SceneSetup.h"
+#include "game/opponents/OtherPlayer.h"
+#include "game/opponents/OtherPlayerSimulator.h"
 #include "game/opponents/ServerSimulator.h"
 #include "game/persistence/StorageController.h"
 #include "game/persistence/StorageManager.h"
@@ -21,14 +24,24 @@
 namespace content {
 namespace {
 
+constexpr const char* kMenuDriverObject = "Menu Driver";
+
 engine::GameObject* Survivor(const char* name) {
     auto* object = engine::GameObject::Create(name);
     engine::DontDestroyOnLoad(object);
     return object;
 }
 
-void BuildBootScene() {
-    Survivor("Game Controller")->AddComponent<rampion::GameController>()->dontDestroyOnLoad = true;
+// A clock on the engine's time, counted from `origin`.
+std::function<std::chrono::system_clock::time_point()> EngineClockFrom(std::chrono::system_clock::time_point origin) {
+    return [origin, engineTime = rampion::ServerSimulator::EngineTimeClock()] {
+        return origin + engineTime().time_since_epoch();
+    };
+}
+
+void BuildBootScene(const BootOptions& options) {
+    auto* match = Survivor("Game Controller")->AddComponent<rampion::GameController>();
+    match->dontDestroyOnLoad = true;
     // The save file: the menu must not come up before the first restore has been reported, since
     // it reads the player's settings, language and nickname once, on its first frame.
     auto* storage = Survivor("Storage");
@@ -43,7 +56,7 @@ void BuildBootScene() {
         return manager == nullptr || manager->FirstRestoreDone();
     };
     // The lobby client and the offline simulator; the match controller switches between them.
-    Survivor("Server Communication");
+    Survivor("Server Communication")->AddComponent<NoLobby>();
     auto* simulatorObject = Survivor("Server Simulator");
     simulatorObject->AddComponent<rampion::SpeedController>();
     auto* simulator = simulatorObject->AddComponent<rampion::ServerSimulator>();
@@ -51,11 +64,28 @@ void BuildBootScene() {
     // Players get the scripted first races, then random races against three opponents.
     simulator->forceTestScene = false;
     simulator->npcCount = 3;
+    if (options.npcCount) simulator->npcCount = *options.npcCount;
+    if (!options.level.empty()) {
+        simulator->forceTestScene = true;
+        simulator->testSceneName = options.level;
+    }
+    if (options.engineClockOrigin) {
+        simulator->SetWallClock(EngineClockFrom(*options.engineClockOrigin));
+        match->SetRaceClock(EngineClockFrom(*options.engineClockOrigin));
+    }
     // One input controller for the whole run: the menu hears the back key from it, the level
     // scene the runner's moves and the finished screen's touches. Surviving the scene loads, it
     // can never be there twice while one scene gives way to the next, and the level scene's
     // on-screen controls find it by this name.
     Survivor("Input Controller")->AddComponent<rampion::InputController>();
+
+    if (options.driver) {
+        auto* driver = Survivor(kMenuDriverObject)->AddComponent<autoplay::MenuDriver>();
+        driver->races = options.driver->races;
+        driver->continueAfterFinish = options.driver->continueAfterFinish;
+        driver->startAtOnce = !options.level.empty();
+        driver->onRaceFinished = options.driver->onRaceFinished;
+    }
 }
 
 engine::GameObject* AddCamera(float fieldOfView) {
@@ -93,8 +123,18 @@ const std::vector<std::string>& LevelSceneNames() {
     return names;
 }
 
-void RegisterScenes(engine::Engine& engine) {
-    engine.RegisterScene(kBootScene, [](engine::Scene&) { BuildBootScene(); });
+autoplay::MenuDriver* FindMenuDriver() {
+    engine::GameObject* object = engine::Find(kMenuDriverObject);
+    return object ? object->GetComponent<autoplay::MenuDriver>() : nullptr;
+}
+
+void RegisterScenes(engine::Engine& engine, BootOptions options) {
+    // The spawner gives each opponent its match index and, online, switches its computer driver
+    // off; the opponents' components are on the "NPC" templates.
+    rampion::RunnerHooks::UseOpponent<rampion::OtherPlayer>();
+    rampion::RunnerHooks::UseComputerDriver<rampion::OtherPlayerSimulator>();
+    rampion::RunnerHooks::Current().localRunnerSpawned = options.localRunnerSpawned;
+    engine.RegisterScene(kBootScene, [options = std::move(options)](engine::Scene&) { BuildBootScene(options); });
     engine.RegisterScene(kMenuScene, [](engine::Scene&) { BuildMenuScene(); });
     for (const std::string& level : LevelSceneNames())
         engine.RegisterScene(level, [level](engine::Scene&) { BuildLevelScene(level); });

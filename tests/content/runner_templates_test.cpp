@@ -19,10 +19,13 @@
 #include "game/match/GameController.h"
 #include "game/match/PlayerType.h"
 #include "game/net/LobbyMessages.h"
+#include "game/opponents/OtherPlayer.h"
+#include "game/opponents/OtherPlayerSimulator.h"
 #include "game/persistence/GameData.h"
 #include "game/runner/MagnetController.h"
 #include "game/runner/Player.h"
 #include "game/runner/PlayerController.h"
+#include "game/runner/SpeedController.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -79,12 +82,23 @@ TEST_F(RunnerTemplatesTest, EveryCharacterInEveryOutfitHasAPlayerAndAnNpcTemplat
             EXPECT_EQ(npc->GetComponent<rampion::Player>(), nullptr);
             EXPECT_TRUE(npc->GetComponentsInChildren<rampion::MagnetController>(true).empty());
             EXPECT_TRUE(HasMachine(*npc, content::runner::kNpcControllerFsm));
+            // The opponent's view, its computer driver and the driver's own speed law; the local
+            // runner has none of them.
+            EXPECT_NE(npc->GetComponent<rampion::OtherPlayer>(), nullptr);
+            EXPECT_NE(npc->GetComponent<rampion::OtherPlayerSimulator>(), nullptr);
+            EXPECT_NE(npc->GetComponent<rampion::SpeedController>(), nullptr);
+            EXPECT_EQ(local->GetComponent<rampion::OtherPlayer>(), nullptr);
+            EXPECT_EQ(local->GetComponent<rampion::OtherPlayerSimulator>(), nullptr);
         }
     }
 }
 
 TEST_F(RunnerTemplatesTest, TheModelPlaysEachMotionAndComesBackToTheRun) {
     engine::GameObject* runner = engine::Instantiate(*Template(rampion::kNpcTemplatePrefix, "Zwacky", "Outfit 2"));
+    // The model alone: the opponent's view and driver need a race around them (the match
+    // controller, the level's track), which this test has not.
+    runner->GetComponent<rampion::OtherPlayer>()->SetEnabled(false);
+    runner->GetComponent<rampion::OtherPlayerSimulator>()->SetEnabled(false);
     auto* animator = runner->GetComponentInChildren<engine::Animator>();
     ASSERT_NE(animator, nullptr);
     animator->SetTrigger(content::runner::kAnimRun);

@@ -14,7 +14,10 @@
 #include "game/track/TileController.h"
 #include "game/persistence/StorageController.h"
 #include "game/persistence/StorageManager.h"
+#include "game/opponents/OtherPlayer.h"
+#include "game/opponents/OtherPlayerSimulator.h"
 #include "game/opponents/ServerSimulator.h"
+#include "game/persistence/GameData.h"
 #include "engine/anim/Animator.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/VirtualCamera.h"
@@ -22,6 +25,7 @@
 #include <filesystem>
 #include <functional>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -40,6 +44,8 @@ protected:
     }
     ~SceneContractTest() override {
         engine_.reset();
+        // A hook a test set must not outlive what it refers to.
+        rampion::RunnerHooks::Current().localRunnerSpawned = nullptr;
         engine::Platform::SetDataDirectory("");
         ResetSingletons();
     }
@@ -48,6 +54,7 @@ protected:
         rampion::GameController::ResetForTests();
         rampion::StorageManager::ResetForTests();
         rampion::StorageController::ResetForTests();
+        rampion::ServerSimulator::ResetForTests();
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine_->Frame();
@@ -159,6 +166,104 @@ TEST_F(SceneContractTest, BootMenuAndEveryLevelLoadAndRunCleanly) {
         }
         ExpectNoFailedLookups(capture, level);
     }
+}
+
+// What a race announces on the bus, in order.
+struct RaceJournal {
+    std::vector<std::string> entries;
+    int otherRunnersFinished = 0;
+    void OnCountDown(const rampion::CountDownEvent& message) { entries.push_back("count " + std::to_string(message.Count)); }
+    void OnGameStarted(const rampion::GameStartedEvent&) { entries.push_back("started"); }
+    void OnGameFinished(const rampion::GameFinishedEvent&) { entries.push_back("finish line"); }
+    void OnPlayerReachedFinish(const rampion::PlayerReachedFinishEvent& message) {
+        entries.push_back("place " + std::to_string(message.Index) + " of " + std::to_string(message.Count));
+    }
+    void OnOtherPlayerReachedFinish(const rampion::OtherPlayerReachedFinishEvent&) { ++otherRunnersFinished; }
+    void OnSaveData(const rampion::SaveDataEvent&) { entries.push_back("save"); }
+    void OnShowFinishedScreen(const rampion::ShowFinishedScreenEvent&) { entries.push_back("finished screen"); }
+    template <auto... Handlers>
+    void Wire(bool subscribe) {
+        if (subscribe)
+            (rampion::NotificationCenter::Subscribe<Handlers>(this), ...);
+        else
+            (rampion::NotificationCenter::Unsubscribe<Handlers>(this), ...);
+    }
+    void WireAll(bool subscribe) {
+        Wire<&RaceJournal::OnCountDown, &RaceJournal::OnGameStarted, &RaceJournal::OnGameFinished,
+             &RaceJournal::OnPlayerReachedFinish, &RaceJournal::OnOtherPlayerReachedFinish, &RaceJournal::OnSaveData,
+             &RaceJournal::OnShowFinishedScreen>(subscribe);
+    }
+    bool Has(const std::string& entry) const { return std::find(entries.begin(), entries.end(), entry) != entries.end(); }
+};
+
+// The way a player reaches a race, with nobody standing in for anyone: the start button's request
+// is answered by the boot scene's own simulator, which picks the first tutorial race, and the race
+// runs to the finished screen.
+TEST_F(SceneContractTest, TheStartRequestRacesTheFirstTutorialLevelOfflineToTheFinishedScreen) {
+    // Match times on the engine's clock, as a headless run has them: the wall clock would run
+    // ahead of the frames.
+    content::BootOptions options;
+    options.engineClockOrigin = std::chrono::system_clock::time_point();
+    // Where a bot takes the local runner over.
+    std::vector<std::string> handedOver;
+    options.localRunnerSpawned = [&handedOver](engine::GameObject& runner) { handedOver.push_back(runner.name()); };
+    content::RegisterScenes(*engine_, options);
+    engine::LogCapture capture;
+    engine_->LoadScene(content::kBootScene);
+    ASSERT_TRUE(FramesUntil([] {
+        auto* manager = rampion::StorageManager::Instance();
+        return manager && manager->FirstRestoreDone();
+    }));
+    Frames(30);
+    RaceJournal journal;
+    journal.WireAll(true);
+
+    rampion::NotificationCenter::Publish(rampion::StartGameEvent());
+    for (int i = 0; i < 300 && engine_->activeScene()->name() != "Wildwest"; ++i) engine_->Frame();
+    ASSERT_EQ(engine_->activeScene()->name(), "Wildwest");
+    Frames(5);
+    auto* spawner = engine::Find("Player Controller")->GetComponent<rampion::PlayerController>();
+    ASSERT_NE(spawner, nullptr);
+    std::vector<std::string> names;
+    for (const engine::WeakRef& runner : spawner->players) names.push_back(runner.Get() ? runner.Get()->name() : "gone");
+    EXPECT_EQ(names, (std::vector<std::string>{"Player Tamarek - Outfit 1", "NPC Big Tumbleweed - Outfit 1"}));
+    EXPECT_EQ(handedOver, std::vector<std::string>{"Player Tamarek - Outfit 1"});
+    ASSERT_EQ(spawner->players.size(), 2u);
+    // The opponent got its match index, and its driver runs (offline) and is the simulator's.
+    engine::GameObject* opponent = spawner->players[1].Get();
+    ASSERT_NE(opponent, nullptr);
+    EXPECT_EQ(opponent->GetComponent<rampion::OtherPlayer>()->index, 1);
+    auto* driver = opponent->GetComponent<rampion::OtherPlayerSimulator>();
+    ASSERT_NE(driver, nullptr);
+    EXPECT_TRUE(driver->enabled());
+    EXPECT_EQ(driver->index, 1);
+    EXPECT_EQ(rampion::ServerSimulator::Instance()->otherPlayerSimulator,
+              std::vector<rampion::OtherPlayerSimulator*>{driver});
+
+    // Countdown, start, both runners on their way.
+    for (int i = 0; i < 60 * 10 && !journal.Has("started"); ++i) engine_->Frame();
+    ASSERT_TRUE(journal.Has("started"));
+    Frames(60 * 5);
+    EXPECT_GT(driver->posZ, 100.0f);
+    EXPECT_GT(opponent->GetComponent<rampion::OtherPlayer>()->currentMeters, 100.0f);
+    EXPECT_GT(opponent->GetComponent<rampion::OtherPlayer>()->currentPlayerPosition, 100.0f);
+
+    for (int i = 0; i < 60 * 120 && !journal.Has("finished screen"); ++i) engine_->Frame();
+    Frames(10);
+    journal.WireAll(false);
+    const std::vector<std::string> expected = {"count 5", "count 4", "count 3", "count 2", "count 1", "count 0",
+                                               "started", "finish line"};
+    ASSERT_GE(journal.entries.size(), expected.size() + 3);
+    EXPECT_EQ(std::vector<std::string>(journal.entries.begin(), journal.entries.begin() + 8), expected);
+    const std::vector<std::string> end(journal.entries.begin() + 8, journal.entries.end());
+    const bool won = journal.otherRunnersFinished == 0;
+    // The match controller hears of the local finish before the journal does, and saves and asks
+    // for the finished screen while it handles it.
+    EXPECT_EQ(end, (std::vector<std::string>{"save", "finished screen", won ? "place 1 of 2" : "place 2 of 2"}));
+    // The finish is the player's first: recorded and written.
+    EXPECT_EQ(rampion::GameController::DefaultGameDataSource()().LevelFinishedCount, 1);
+    EXPECT_TRUE(std::filesystem::exists(rampion::StorageManager::SaveFilePath()));
+    ExpectNoFailedLookups(capture, "the first tutorial race");
 }
 
 }  // namespace

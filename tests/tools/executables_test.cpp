@@ -58,7 +58,8 @@ TEST(RampionRun, RealtimeHeadlessRunFollowsTheWallClock) {
 TEST(RampionRun, HelpListsTheOptionsAndBadOptionsFail) {
     auto help = RunBuiltProgram("src/rampion-run", {"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* option : {"--headless", "--realtime", "--fixed-dt", "--frames", "--data-dir", "--seed", "--version"})
+    for (const char* option : {"--headless", "--realtime", "--fixed-dt", "--frames", "--data-dir", "--seed", "--version",
+                               "--npc-count", "--level", "--autoplay", "--races"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     EXPECT_NE(RunBuiltProgram("src/rampion-run", {"--frames", "-3"}).exitCode, 0);
     EXPECT_NE(RunBuiltProgram("src/rampion-run", {"--no-such-option"}).exitCode, 0);

@@ -6,9 +6,12 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "game/match/PlayerType.h"
+#include "game/opponents/OtherPlayer.h"
+#include "game/opponents/OtherPlayerSimulator.h"
 #include "game/runner/MagnetController.h"
 #include "game/runner/Player.h"
 #include "game/runner/PlayerController.h"
+#include "game/runner/SpeedController.h"
 
 namespace content::runner {
 namespace {
@@ -54,6 +57,12 @@ std::unique_ptr<GameObject> MakeRunner(const std::string& name, bool local) {
         rampion::MagnetController::CreateVolume(*root, kMagnetRadius);
     } else {
         AddNpcParts(*root);
+        // The opponent's view follows its updates online and offline; offline its computer
+        // driver, with a speed law of its own, makes those updates (the spawner switches the
+        // driver off online). The view comes first: the driver takes its match index from it.
+        root->AddComponent<rampion::SpeedController>();
+        root->AddComponent<rampion::OtherPlayer>();
+        root->AddComponent<rampion::OtherPlayerSimulator>();
     }
     return root;
 }

@@ -4,7 +4,9 @@
 // ("Runners/Player Haeberle - Outfit 2").
 //
 // A runner template is
-//   root: the runner's working parts (RunnerParts); the local runner's also has the magnet's reach
+//   root: the runner's working parts (RunnerParts); the local runner's also has the magnet's reach,
+//         an opponent's its view (OtherPlayer), computer driver (OtherPlayerSimulator) and the
+//         driver's speed law (SpeedController)
 //   └ "Body" (the capsule)
 //     └ "Model" (the visible model, with the runner's Animator; the race cameras follow it)
 #include <memory>

@@ -144,6 +144,7 @@ void PlayerController::CreatePlayers() {
             FollowWithCameras(*runner);
             SetPlayerPosition();
             if (!online && hooks.disableRealTimeSync) hooks.disableRealTimeSync(*runner);
+            if (hooks.localRunnerSpawned) hooks.localRunnerSpawned(*runner);
         } else {
             const engine::GameObject* original = LoadTemplate(kNpcTemplatePrefix, player);
             if (original == nullptr) continue;

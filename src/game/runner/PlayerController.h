@@ -46,6 +46,8 @@ struct RunnerHooks {
     std::function<void(engine::GameObject& runner)> disableRealTimeSync;
     // Switches off an opponent's computer driver (online opponents move by server updates only).
     std::function<void(engine::GameObject& runner)> disableComputerDriver;
+    // Told of the local runner once it is created and lined up (a bot that plays it hooks in here).
+    std::function<void(engine::GameObject& runner)> localRunnerSpawned;
 
     // The hooks in use; empty ones are skipped.
     static RunnerHooks& Current();
