@@ -1,0 +1,117 @@
+// The bot plays whole generated tracks of every level: the track scrolls under the local runner
+// at race speed, the bot drives the scripted input source, the input controller turns that into
+// input messages, and the runner's own state machine moves it. What counts is what a race
+// counts: the runner's stumbles and the coins it collects.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "content/runner/PlayerInputMachine.h"
+#include "engine/input/InputService.h"
+#include "engine/input/ScriptedInput.h"
+#include "game/autoplay/AutoplayBot.h"
+#include "game/foundation/FsmUtils.h"
+#include "game/runner/InputController.h"
+#include "runner/RunnerTestSupport.h"
+#include "track/TrackSceneTestSupport.h"
+
+using engine::GameObject;
+using rampion::NotificationCenter;
+
+namespace {
+
+struct RunResult {
+    float meters = 0.0f;
+    int stumbles = 0;
+    int coins = 0;
+    int coinsOnTrack = 0;
+    bool finished = false;
+};
+
+class AutoplayRunTest : public track_test::TrackSceneTest,
+                        public testing::WithParamInterface<std::tuple<const char*, float>> {
+protected:
+    AutoplayRunTest() : TrackSceneTest(std::get<1>(GetParam())) {}
+
+    // A fresh engine for each run: nothing of one track's scene is left for the next.
+    void FreshEngine() {
+        engine_.reset();
+        engine::EngineConfig config;
+        config.fixedDeltaTime = std::get<1>(GetParam());
+        config.seed = 1234u;
+        engine_ = std::make_unique<engine::Engine>(config);
+    }
+
+    static int CoinsOn(const rampion::TileController& track) {
+        int coins = 0;
+        for (const engine::WeakRef& ref : track.collectibleList)
+            if (const GameObject* collectible = ref.Get())
+                for (size_t i = 0; i < collectible->childCount(); ++i)
+                    if (collectible->child(i)->CompareTag(rampion::kCollectibleTag)) ++coins;
+        return coins;
+    }
+
+    RunResult Run(const std::string& level, int seed1, int seed2) {
+        FreshEngine();
+        runner_test::RunnerMessages seen;
+        rampion::TileController* track = Build(track_test::SharedLevel(level), track_test::Assigned(seed1, seed2, 40));
+        GameObject* input = GameObject::Create("Input");
+        input->AddComponent<rampion::InputController>();
+        GameObject* runner = runner_test::MakeRunner(0);
+        rampion::AttachAutoplayBot(*runner);
+        Tick(1);
+        NotificationCenter::Publish(rampion::CountDownStartedEvent());
+        Tick(10);
+        NotificationCenter::Publish(rampion::GameStartedEvent());
+
+        RunResult result;
+        result.coinsOnTrack = CoinsOn(*track);
+        const float dt = std::get<1>(GetParam());
+        const int maxFrames = static_cast<int>((static_cast<float>(track->totalMeters) / 10.0f + 10.0f) / dt);
+        for (int frame = 0; frame < maxFrames && !track->Finished(); ++frame) Tick(1);
+        result.finished = track->Finished();
+        result.meters = result.finished ? static_cast<float>(track->totalMeters) : track->currentMeters;
+        result.stumbles = static_cast<int>(seen.stumbles.size());
+        result.coins = seen.coins.empty() ? 0 : seen.coins.back();
+        return result;
+    }
+};
+
+TEST_P(AutoplayRunTest, TheBotRunsWholeTracksWithFewStumblesAndCollectsCoins) {
+    const char* level = std::get<0>(GetParam());
+    const int seeds[][2] = {{11, 22}, {5, 901}, {77, 3}, {1234, 4321}};
+    float meters = 0.0f;
+    int stumbles = 0;
+    int coins = 0;
+    int coinsOnTrack = 0;
+    for (const auto& seed : seeds) {
+        const RunResult r = Run(level, seed[0], seed[1]);
+        EXPECT_TRUE(r.finished) << level << " seeds " << seed[0] << "/" << seed[1];
+        EXPECT_GT(r.coins, 0) << level << " seeds " << seed[0] << "/" << seed[1];
+        meters += r.meters;
+        stumbles += r.stumbles;
+        coins += r.coins;
+        coinsOnTrack += r.coinsOnTrack;
+    }
+    const float per300 = static_cast<float>(stumbles) * 300.0f / meters;
+    std::printf("[ autoplay ] %s at 1/%.0f s: %d stumbles in %.0f m (%.2f per 300 m), %d of %d coins\n", level,
+                1.0f / std::get<1>(GetParam()), stumbles, meters, per300, coins, coinsOnTrack);
+    RecordProperty("stumblesPer300m", std::to_string(per300));
+    RecordProperty("coins", std::to_string(coins) + "/" + std::to_string(coinsOnTrack));
+    EXPECT_LT(per300, 1.0f);
+    // Far more than the third or so that lies in whatever lane a runner keeps to: it goes for them.
+    EXPECT_GT(coins * 5, coinsOnTrack * 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, AutoplayRunTest,
+                         testing::Combine(testing::Values("Wildwest", "Wallstreet", "Planet", "Schloss", "Zone"),
+                                          testing::Values(1.0f / 60.0f, 1.0f / 30.0f)),
+                         [](const testing::TestParamInfo<std::tuple<const char*, float>>& info) {
+                             return std::string(std::get<0>(info.param)) + "_" +
+                                    std::to_string(static_cast<int>(1.0f / std::get<1>(info.param) + 0.5f)) + "fps";
+                         });
+
+}  // namespace
