@@ -1,6 +1,7 @@
 // The bot's decisions on obstacle layouts made by hand: which lane it wants and what it presses.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ struct Case {
     int wantLane;
     bool wantJump;
     bool wantSlide;
+
+    friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 };
 
 class DecisionTable : public testing::TestWithParam<Case> {};
@@ -93,6 +96,16 @@ INSTANTIATE_TEST_SUITE_P(
              0, false, false},
         // Coins two lanes away across a free middle: go.
         Case{"CoinsTwoLanesAway", -1, {}, Coins(1, 9.0f, 24.0f), 1, false, false},
+        // A block beside the runner's way and another in its own lane further on: it waits until
+        // the first is passed rather than steering across it.
+        Case{"NoSteeringAcrossABlockToEscapeALaterOne", -1,
+             [] {
+                 auto hazards = Across(3.0f, {{0, kWall}});
+                 auto later = Across(20.0f, {{-1, kWall}, {0, kWall}});
+                 hazards.insert(hazards.end(), later.begin(), later.end());
+                 return hazards;
+             }(),
+             {}, -1, false, false},
         // The block just passed no longer counts.
         Case{"PassedBlockIgnored", 0, Across(-2.0f, {{0, kWall}}), {}, 0, false, false}),
     [](const testing::TestParamInfo<Case>& info) { return info.param.name; });

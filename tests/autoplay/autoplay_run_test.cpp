@@ -32,7 +32,7 @@ struct RunResult {
 };
 
 class AutoplayRunTest : public track_test::TrackSceneTest,
-                        public testing::WithParamInterface<std::tuple<const char*, float>> {
+                        public testing::WithParamInterface<std::tuple<const char*, float, float>> {
 protected:
     AutoplayRunTest() : TrackSceneTest(std::get<1>(GetParam())) {}
 
@@ -66,6 +66,8 @@ protected:
         NotificationCenter::Publish(rampion::CountDownStartedEvent());
         Tick(10);
         NotificationCenter::Publish(rampion::GameStartedEvent());
+        // The race speed: the default, or as fast as a speed buff and the server's catch-up make it.
+        track->speed = track->defaultSpeed = std::get<2>(GetParam());
 
         RunResult result;
         result.coinsOnTrack = CoinsOn(*track);
@@ -97,8 +99,8 @@ TEST_P(AutoplayRunTest, TheBotRunsWholeTracksWithFewStumblesAndCollectsCoins) {
         coinsOnTrack += r.coinsOnTrack;
     }
     const float per300 = static_cast<float>(stumbles) * 300.0f / meters;
-    std::printf("[ autoplay ] %s at 1/%.0f s: %d stumbles in %.0f m (%.2f per 300 m), %d of %d coins\n", level,
-                1.0f / std::get<1>(GetParam()), stumbles, meters, per300, coins, coinsOnTrack);
+    std::printf("[ autoplay ] %s at %.1f m/s, 1/%.0f s: %d stumbles in %.0f m (%.2f per 300 m), %d of %d coins\n", level,
+                std::get<2>(GetParam()), 1.0f / std::get<1>(GetParam()), stumbles, meters, per300, coins, coinsOnTrack);
     RecordProperty("stumblesPer300m", std::to_string(per300));
     RecordProperty("coins", std::to_string(coins) + "/" + std::to_string(coinsOnTrack));
     EXPECT_LT(per300, 1.0f);
@@ -108,10 +110,12 @@ TEST_P(AutoplayRunTest, TheBotRunsWholeTracksWithFewStumblesAndCollectsCoins) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, AutoplayRunTest,
                          testing::Combine(testing::Values("Wildwest", "Wallstreet", "Planet", "Schloss", "Zone"),
-                                          testing::Values(1.0f / 60.0f, 1.0f / 30.0f)),
-                         [](const testing::TestParamInfo<std::tuple<const char*, float>>& info) {
+                                          testing::Values(1.0f / 60.0f, 1.0f / 30.0f),
+                                          testing::Values(25.0f, 37.5f)),
+                         [](const testing::TestParamInfo<std::tuple<const char*, float, float>>& info) {
                              return std::string(std::get<0>(info.param)) + "_" +
-                                    std::to_string(static_cast<int>(1.0f / std::get<1>(info.param) + 0.5f)) + "fps";
+                                    std::to_string(static_cast<int>(1.0f / std::get<1>(info.param) + 0.5f)) + "fps_" +
+                                    std::to_string(static_cast<int>(std::get<2>(info.param))) + "mps";
                          });
 
 }  // namespace

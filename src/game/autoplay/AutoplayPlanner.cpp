@@ -16,11 +16,13 @@ constexpr float kPickupHorizon = 25.0f;
 // Room left between the runner and a wall it steers past, meters.
 constexpr float kWallClearance = 1.0f;
 
-// Being stuck in front of a wall is the worst; steering into one on the way is nearly as bad;
-// a jump or a slide is a small risk; a lane change costs a little, so that two coins more are
-// worth one and a single one is not (no zigzagging for every coin).
+// Steering into a wall on the way is the worst: it trips the runner for certain, while a wall
+// ahead in the lane may still be left later (once the way is clear). Arriving too late for a jump
+// or a slide is a fair risk; a jump or a slide in time a small one. A lane change costs a little,
+// so that two coins more are worth one and a single one is not (no zigzagging for every coin).
+constexpr float kSteerIntoWallPenalty = 200.0f;
 constexpr float kWallPenalty = 100.0f;
-constexpr float kUnsafePenalty = 50.0f;
+constexpr float kTooLatePenalty = 50.0f;
 constexpr float kActionPenalty = 0.3f;
 constexpr float kLaneChangeCost = 1.5f;
 constexpr float kOffCentreCost = 0.05f;
@@ -29,20 +31,21 @@ float Latency(const View& view, float frameLatency) { return frameLatency * view
 
 bool NotPassed(const Hazard& h, const Motions& motions) { return h.farZ > -motions.capsuleRadius; }
 
-// Steering through `lane` (reached `arrive` meters on) would run into this hazard, or reach it
-// too late to jump or slide properly.
-bool InTheWay(const Hazard& h, float arrive, const View& view, const Motions& motions, float latency) {
-    if (!NotPassed(h, motions)) return false;
+// What steering through a lane costs because of this hazard in it (reached `arrive` meters on):
+// running into it, or reaching it too late to jump or slide properly.
+float InTheWay(const Hazard& h, float arrive, const View& view, const Motions& motions, float latency) {
+    if (!NotPassed(h, motions)) return 0.0f;
     const float reach = h.nearZ - motions.capsuleRadius;
     switch (h.kind) {
         case HazardKind::Wall:
-            return reach < arrive + kWallClearance;
+            return reach < arrive + kWallClearance ? kSteerIntoWallPenalty : 0.0f;
         case HazardKind::Jump:
-            return 0.5f * (h.nearZ + h.farZ) < view.speed * (motions.jumpMiddle + latency) * 0.75f;
+            return 0.5f * (h.nearZ + h.farZ) < view.speed * (motions.jumpMiddle + latency) * 0.75f ? kTooLatePenalty
+                                                                                                 : 0.0f;
         case HazardKind::Slide:
-            return reach < view.speed * latency;
+            return reach < view.speed * latency ? kTooLatePenalty : 0.0f;
     }
-    return false;
+    return 0.0f;
 }
 
 }  // namespace
@@ -61,7 +64,7 @@ float LaneScore(const View& view, int lane, const Motions& motions, float frameL
     const float wallHorizon = std::max(kMinWallHorizon, view.speed * kWallHorizonSeconds);
 
     float score = -kLaneChangeCost * static_cast<float>(changes) - kOffCentreCost * std::fabs(static_cast<float>(lane));
-    bool unsafe = false;
+    float risk = 0.0f;  // the worst of the lanes on the way
     for (const Hazard& h : view.hazards) {
         if (!NotPassed(h, motions)) continue;
         if (h.lane == lane && h.nearZ < wallHorizon)
@@ -70,10 +73,10 @@ float LaneScore(const View& view, int lane, const Motions& motions, float frameL
         for (int k = 1; k <= changes; ++k) {
             if (h.lane != view.lane + k * step) continue;
             const float arrive = view.speed * (latency + static_cast<float>(k) * motions.laneChangeSeconds);
-            unsafe = unsafe || InTheWay(h, arrive, view, motions, latency);
+            risk = std::max(risk, InTheWay(h, arrive, view, motions, latency));
         }
     }
-    if (unsafe) score -= kUnsafePenalty;
+    score -= risk;
 
     const float arrive = view.speed * (latency + static_cast<float>(changes) * motions.laneChangeSeconds);
     for (const Pickup& p : view.pickups)
