@@ -53,10 +53,6 @@ public:
     const autoplay::View& lastView() const { return view_; }
     const autoplay::Decision& lastDecision() const { return decision_; }
 
-    // Fills the track part of `view`: its speed, every enabled obstacle piece of the placed
-    // tiles, lane by lane, and every pickup still on them.
-    static void LookAhead(const TileController& track, autoplay::View& view);
-
 private:
     // The lane the runner is in or moving into, from where it stands and how it moved.
     int HeadingLane(float x) const;
