@@ -75,16 +75,16 @@ bool AutoplayBot::OpponentInRange() {
     return false;
 }
 
-void AutoplayBot::Steer(int targetLane) {
+void AutoplayBot::Steer(engine::ScriptedInput& input, int targetLane) {
     // One lane per push: a push past half deflection for one frame, then a neutral frame, which
     // the runner needs before it takes the next push.
     if (pushed_) {
-        input->SetAxis(names::kHorizontal, 0.0f);
+        input.SetAxis(names::kHorizontal, 0.0f);
         pushed_ = false;
         return;
     }
     if (!view_.maySteer || targetLane == view_.lane) return;
-    input->SetAxis(names::kHorizontal, targetLane > view_.lane ? 1.0f : -1.0f);
+    input.SetAxis(names::kHorizontal, targetLane > view_.lane ? 1.0f : -1.0f);
     pushed_ = true;
     framesSincePush_ = 0;
 }
@@ -107,20 +107,22 @@ void AutoplayBot::OnGameStarted(const GameStartedEvent&) { racing_ = true; }
 void AutoplayBot::OnGameFinished(const GameFinishedEvent&) {
     racing_ = false;
     // Nothing stays pushed over the line.
-    if (input) input->SetAxis(names::kHorizontal, 0.0f);
+    if (engine::Engine* engine = engine::Engine::Current())
+        if (auto* input = dynamic_cast<engine::ScriptedInput*>(&engine::InputService::Of(*engine).source()))
+            input->SetAxis(names::kHorizontal, 0.0f);
     pushed_ = false;
 }
 
 void AutoplayBot::Update() {
-    if (!input) return;
     engine::Engine* engine = engine::Engine::Current();
     if (!engine) return;
-    // Someone else took over the input (a test, the window): the bot's source no longer counts.
-    if (&engine::InputService::Of(*engine).source() != static_cast<engine::InputSource*>(input)) {
-        if (!warnedSource_) engine::log::Warning("AutoplayBot: its scripted input source was replaced; it stops");
+    auto* scripted = dynamic_cast<engine::ScriptedInput*>(&engine::InputService::Of(*engine).source());
+    if (!scripted) {
+        if (!warnedSource_) engine::log::Warning("AutoplayBot: the input does not come from a scripted source; it waits");
         warnedSource_ = true;
         return;
     }
+    engine::ScriptedInput& input = *scripted;
 
     TileController* track = Track();
     // Attached after the start: the scrolling track says the race runs.
@@ -148,30 +150,30 @@ void AutoplayBot::Update() {
     view_.opponentInRange = OpponentInRange();
     decision_ = autoplay::Decide(view_);
 
-    Steer(decision_.targetLane);
+    Steer(input, decision_.targetLane);
     // A press every other frame at most, so that each one reads as a new press.
     const bool pressedBefore = pressed_;
     pressed_ = false;
     if (!pressedBefore) {
-        if (decision_.jump) input->Press(names::kJump);
-        if (decision_.slide) input->Press(names::kSlide);
+        if (decision_.jump) input.Press(names::kJump);
+        if (decision_.slide) input.Press(names::kSlide);
         pressed_ = decision_.jump || decision_.slide;
     }
     if (decision_.punch && engine::Time::time() >= nextPunchTime_) {
-        input->Press(names::kPunch);
+        input.Press(names::kPunch);
         nextPunchTime_ = engine::Time::time() + kPunchPause;
     }
 }
 
 void AttachAutoplayBot(engine::GameObject& runner) {
-    auto* bot = runner.GetComponent<AutoplayBot>();
-    if (!bot) bot = runner.AddComponent<AutoplayBot>();
+    if (!runner.GetComponent<AutoplayBot>()) runner.AddComponent<AutoplayBot>();
     engine::Engine* engine = engine::Engine::Current();
     if (!engine) {
         engine::log::Error("AttachAutoplayBot: no engine is running");
         return;
     }
-    bot->input = &engine::InputService::Of(*engine).UseScriptedSource();
+    engine::InputService& service = engine::InputService::Of(*engine);
+    if (!dynamic_cast<engine::ScriptedInput*>(&service.source())) service.UseScriptedSource();
 }
 
 }  // namespace rampion

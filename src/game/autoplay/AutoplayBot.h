@@ -30,14 +30,16 @@ class PlayerController;
 
 class AutoplayBot : public engine::ComponentOf<AutoplayBot> {
 public:
+    // The bot drives whichever scripted source the engine's input service has; with another
+    // source (the devices) it does nothing. It never holds on to the source: whoever installs the
+    // next one (a menu driver, a test) replaces the old one, which goes.
+
     // Frames to wait after a push before judging whether it took: the runner starts moving a
     // frame or two after the input.
     static constexpr int kSettleFrames = 3;
     // Seconds between two punches the bot asks for (the runner allows one a second).
     static constexpr float kPunchPause = 1.0f;
 
-    // The source the bot drives; AttachAutoplayBot installs it. Without one the bot does nothing.
-    engine::ScriptedInput* input = nullptr;
 
     void Start() override;
     void Update() override;
@@ -57,7 +59,7 @@ private:
     // The lane the runner is in or moving into, from where it stands and how it moved.
     int HeadingLane(float x) const;
     bool OpponentInRange();
-    void Steer(int targetLane);
+    void Steer(engine::ScriptedInput& input, int targetLane);
 
     // Held weakly: the level scene, and the track and the spawner with it, may go first.
     TileController* Track();
@@ -80,7 +82,8 @@ private:
     bool subscribed_ = false;
 };
 
-// Adds the bot to the local runner and installs the engine's scripted input source for it.
+// Adds the bot to the local runner (once) and makes sure the engine's input comes from a scripted
+// source: one already installed is kept, so a driver of the menus and the bot share it.
 void AttachAutoplayBot(engine::GameObject& runner);
 
 }  // namespace rampion
