@@ -20,10 +20,7 @@
 #include "game/persistence/GameData.h"
 #include "game/persistence/StorageController.h"
 #include "game/persistence/StorageManager.h"
-#if __has_include("game/autoplay/AutoplayBot.h")
 #include "game/autoplay/AutoplayBot.h"
-#define RR_HAS_AUTOPLAY_BOT 1
-#endif
 
 namespace {
 
@@ -56,9 +53,7 @@ void BM_OfflineRaceOfFourRunners(benchmark::State& state) {
             content::BootOptions options;
             options.engineClockOrigin = std::chrono::system_clock::time_point(std::chrono::seconds(7));
             options.driver = content::BootOptions::Driver{1, false, {}};
-#ifdef RR_HAS_AUTOPLAY_BOT
             options.localRunnerSpawned = [](engine::GameObject& runner) { rampion::AttachAutoplayBot(runner); };
-#endif
             content::RegisterScenes(engine, std::move(options));
             engine.LoadScene(content::kBootScene);
             for (long f = 0; f < kMaxBootFrames; ++f) {
@@ -91,11 +86,7 @@ void BM_OfflineRaceOfFourRunners(benchmark::State& state) {
     engine::Platform::SetDataDirectory("");
     std::filesystem::remove_all(dataDir);
     state.counters["runners"] = runners;
-#ifdef RR_HAS_AUTOPLAY_BOT
     state.counters["autoplay"] = 1;
-#else
-    state.counters["autoplay"] = 0;
-#endif
     state.counters["frames_per_race"] = static_cast<double>(raceFrames) / static_cast<double>(state.iterations());
     state.counters["frames_per_second"] = static_cast<double>(raceFrames) / raceSeconds;
     state.counters["us_per_frame"] = raceSeconds * 1e6 / static_cast<double>(raceFrames);

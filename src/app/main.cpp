@@ -20,10 +20,7 @@
 #include "game/persistence/DataDirectoryLock.h"
 // The bot that plays the local runner lives in its own part of the game; without it, --autoplay
 // lets the runner run on its own.
-#if __has_include("game/autoplay/AutoplayBot.h")
 #include "game/autoplay/AutoplayBot.h"
-#define RR_HAS_AUTOPLAY_BOT 1
-#endif
 
 namespace {
 
@@ -115,11 +112,7 @@ int main(int argc, char** argv) {
         boot.engineClockOrigin = seed ? std::chrono::system_clock::time_point(std::chrono::seconds(*seed))
                                       : std::chrono::system_clock::now();
     if (autoplay) {
-#ifdef RR_HAS_AUTOPLAY_BOT
         boot.localRunnerSpawned = [](engine::GameObject& runner) { rampion::AttachAutoplayBot(runner); };
-#else
-        engine::log::Warning("This build has no autoplay bot: the local runner runs on its own");
-#endif
     }
     if (autoplay || !level.empty()) {
         content::BootOptions::Driver driver;
