@@ -54,6 +54,7 @@ void MenuDriver::CopySettings(const MenuDriver& other) {
 void MenuDriver::Start() {
     rampion::NotificationCenter::Subscribe<&MenuDriver::OnSceneLoaded>(this);
     rampion::NotificationCenter::Subscribe<&MenuDriver::OnShowFinishedScreen>(this);
+    rampion::NotificationCenter::Subscribe<&MenuDriver::OnPlayerStumble>(this);
     subscribed_ = true;
     if (startAtOnce) StartRoutine(StartWhenRecordsAreRead());
 }
@@ -62,11 +63,15 @@ void MenuDriver::OnDestroy() {
     if (!subscribed_) return;
     rampion::NotificationCenter::Unsubscribe<&MenuDriver::OnSceneLoaded>(this);
     rampion::NotificationCenter::Unsubscribe<&MenuDriver::OnShowFinishedScreen>(this);
+    rampion::NotificationCenter::Unsubscribe<&MenuDriver::OnPlayerStumble>(this);
     subscribed_ = false;
 }
 
+void MenuDriver::OnPlayerStumble(const rampion::PlayerStumbleEvent&) { ++stumblesThisRace_; }
+
 void MenuDriver::RequestRace() {
     ++racesRequested_;
+    stumblesThisRace_ = 0;
     engine::log::Info("Menu driver: asking for race " + std::to_string(racesRequested_));
     rampion::NotificationCenter::Publish(rampion::StartGameEvent());
     StartRoutine(FailIfNotFinished(racesRequested_, raceTimeoutSeconds));
@@ -123,6 +128,9 @@ void MenuDriver::OnShowFinishedScreen(const rampion::ShowFinishedScreenEvent& me
     result.diamonds = data.DiamondCount - message.OldDiamondCount;
     result.levelFinishedCount = data.LevelFinishedCount;
     engine::log::Info("Menu driver: race " + std::to_string(result.race) + " finished: " + RaceResultJson(result));
+    const int32_t meters = rampion::GameController::Instance() ? rampion::GameController::Instance()->TotalMeters() : 0;
+    engine::log::Info("Menu driver: the local runner stumbled " + std::to_string(stumblesThisRace_) + " times in " +
+                      std::to_string(meters) + " m");
     if (onRaceFinished) onRaceFinished(result);
 
     if (races > 0 && racesFinished_ >= races) {

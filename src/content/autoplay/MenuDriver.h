@@ -67,6 +67,7 @@ public:
 
     void OnSceneLoaded(const rampion::SceneLoadedEvent& message);
     void OnShowFinishedScreen(const rampion::ShowFinishedScreenEvent& message);
+    void OnPlayerStumble(const rampion::PlayerStumbleEvent& message);
 
 private:
     void CopySettings(const MenuDriver& other);
@@ -78,6 +79,7 @@ private:
     engine::Routine FailIfNotFinished(int race, float seconds);
 
     int racesFinished_ = 0;
+    int stumblesThisRace_ = 0;  // the local runner's, for the log: how well the player plays
     int racesRequested_ = 0;
     bool failed_ = false;
     bool subscribed_ = false;
