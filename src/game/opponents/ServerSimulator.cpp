@@ -16,8 +16,8 @@
 #include "game/match/PlayerType.h"
 #include "game/net/LobbyMessages.h"
 #include "game/opponents/OtherPlayerSimulator.h"
-#include "game/opponents/PunchRange.h"
 #include "game/persistence/GameData.h"
+#include "game/runner/PlayerController.h"
 #include "game/runner/SpeedController.h"
 
 namespace rampion {
@@ -360,7 +360,7 @@ void ServerSimulator::AddDriverEvents(OtherPlayerSimulator& driver, PlayerUpdate
             break;
         default:
             // Passing or drifting: the command stays, and the opponent may punch.
-            if (PunchRange::PlayerIsWithinRange(driver.posX, driver.posZ, playerPosX, currentMeter) &&
+            if (PlayerController::PlayerIsWithinRange(driver.posX, driver.posZ, playerPosX, currentMeter) &&
                 driver.WantsToHit()) {
                 entry.Events.push_back(NewPlayerEvent(PlayerEventType::Punch, side(playerPosX)));
                 playerEventList->push_back(
@@ -370,7 +370,7 @@ void ServerSimulator::AddDriverEvents(OtherPlayerSimulator& driver, PlayerUpdate
             }
             for (OtherPlayerSimulator* other : otherPlayerSimulator) {
                 if (other == &driver || !other->isRunning) continue;
-                if (PunchRange::PlayerIsWithinRange(driver.posX, driver.posZ, other->posX, other->posZ) &&
+                if (PlayerController::PlayerIsWithinRange(driver.posX, driver.posZ, other->posX, other->posZ) &&
                     driver.WantsToHit()) {
                     entry.Events.push_back(NewPlayerEvent(PlayerEventType::Punch, side(other->posX)));
                     NotificationCenter::Publish(OtherPlayerHitEvent(other->index, driver.index));
