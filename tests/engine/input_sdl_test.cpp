@@ -15,103 +15,26 @@
 #include "engine/input/SdlInputSource.h"
 #include "engine/platform/SdlWindowSystem.h"
 #include "support/EngineFixture.h"
+#include "support/SdlInputHarness.h"
 
 using engine::Input;
 using engine::TouchPhase;
 
 namespace {
 
-// Pumps SDL's queue in the input phase exactly as the window does, without opening one.
-class WindowPump : public engine::FrameSystem {
-public:
-    std::vector<engine::PhaseSlot> Phases() const override { return {{engine::FramePhase::Input}}; }
-    void RunPhase(engine::FramePhase) override { engine::SdlWindowSystem::PumpEvents(); }
-};
+constexpr SDL_JoystickID kPad = testing_support::kSyntheticPad;
 
-// A controller id no real device has: SDL hands out instance ids from 0 upwards.
-constexpr SDL_JoystickID kPad = 700;
-
-class SdlInputTest : public ::testing::Test {
+class SdlInputTest : public testing_support::SdlInputTestBase {
 protected:
     void SetUp() override {
-        engine::log::SetConsoleEnabled(false);
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-        // SDL keeps controllers quiet while no window of the game has the focus; the test's hidden
-        // window never gets it.
-        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
-        window_ = SDL_CreateWindow("input", 0, 0, 640, 480, SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window_, nullptr) << SDL_GetError();
-        windowId_ = SDL_GetWindowID(window_);
-        engine::EngineConfig config;
-        config.headless = false;  // the windowed choice: the real devices
-        config.fixedDeltaTime = 0.1f;
-        engine_ = std::make_unique<engine::Engine>(config);
-        engine::RegisterInputBackends(*engine_);
+        SdlInputTestBase::SetUp();
+        if (HasFatalFailure()) return;
         input_ = &engine::InputService::Of(*engine_);
         engine_->AddSystem(&pump_);
         Frame();  // whatever SDL announced at start-up
     }
-    void TearDown() override {
-        engine_.reset();
-        if (window_) SDL_DestroyWindow(window_);
-        SDL_Quit();
-    }
-
     void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
     void Frame() { engine_->Frame(); }
-
-    static SDL_Event Key(SDL_Scancode key, bool down, bool repeat = false) {
-        SDL_Event event{};
-        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.key.repeat = repeat ? 1 : 0;
-        event.key.keysym.scancode = key;
-        event.key.keysym.sym = SDL_GetKeyFromScancode(key);
-        return event;
-    }
-    static SDL_Event PadButton(SDL_GameControllerButton button, bool down, SDL_JoystickID which = kPad) {
-        SDL_Event event{};
-        event.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
-        event.cbutton.which = which;
-        event.cbutton.button = static_cast<Uint8>(button);
-        event.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
-        return event;
-    }
-    static SDL_Event PadAxis(SDL_GameControllerAxis axis, Sint16 value, SDL_JoystickID which = kPad) {
-        SDL_Event event{};
-        event.type = SDL_CONTROLLERAXISMOTION;
-        event.caxis.which = which;
-        event.caxis.axis = static_cast<Uint8>(axis);
-        event.caxis.value = value;
-        return event;
-    }
-    static SDL_Event PadDevice(Uint32 type, Sint32 which) {
-        SDL_Event event{};
-        event.type = type;
-        event.cdevice.which = which;
-        return event;
-    }
-    SDL_Event Mouse(Uint32 type, Uint8 button, int x, int y) const {
-        SDL_Event event{};
-        event.type = type;
-        event.button.windowID = windowId_;
-        event.button.button = button;
-        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.button.x = x;
-        event.button.y = y;
-        return event;
-    }
-    SDL_Event Finger(Uint32 type, SDL_FingerID finger, float x, float y) const {
-        SDL_Event event{};
-        event.type = type;
-        event.tfinger.touchId = 1;
-        event.tfinger.fingerId = finger;
-        event.tfinger.x = x;
-        event.tfinger.y = y;
-        event.tfinger.windowID = windowId_;
-        return event;
-    }
 
     // The named buttons that went down (or were held) in this frame, in their declared order.
     static std::string Buttons(bool (*query)(std::string_view)) {
@@ -121,10 +44,6 @@ protected:
         return names;
     }
 
-    SDL_Window* window_ = nullptr;
-    Uint32 windowId_ = 0;
-    WindowPump pump_;
-    std::unique_ptr<engine::Engine> engine_;
     engine::InputService* input_ = nullptr;
 };
 

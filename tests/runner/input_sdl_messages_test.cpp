@@ -17,49 +17,25 @@
 #include "engine/scene/GameObject.h"
 #include "game/runner/InputController.h"
 #include "runner/InputMessageLog.h"
+#include "support/SdlInputHarness.h"
 
 using testing_support::InputMessageLog;
 
 namespace {
 
-// Pumps SDL's queue in the input phase as the window does, without showing one.
-class WindowPump : public engine::FrameSystem {
-public:
-    std::vector<engine::PhaseSlot> Phases() const override { return {{engine::FramePhase::Input}}; }
-    void RunPhase(engine::FramePhase) override { engine::SdlWindowSystem::PumpEvents(); }
-};
+constexpr SDL_JoystickID kPad = testing_support::kSyntheticPad;
 
-// A controller id no real device has.
-constexpr SDL_JoystickID kPad = 700;
-
-class SdlInputMessagesTest : public ::testing::Test {
+class SdlInputMessagesTest : public testing_support::SdlInputTestBase {
 protected:
     void SetUp() override {
-        engine::log::SetConsoleEnabled(false);
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-        // The hidden window never has the focus, and SDL holds controller events back without it.
-        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
-        window_ = SDL_CreateWindow("input", 0, 0, 640, 480, SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window_, nullptr) << SDL_GetError();
-        windowId_ = SDL_GetWindowID(window_);
-        engine::EngineConfig config;
-        config.headless = false;  // windowed: the real devices
-        config.fixedDeltaTime = 0.1f;
-        engine_ = std::make_unique<engine::Engine>(config);
-        engine::RegisterInputBackends(*engine_);
+        SdlInputTestBase::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_STREQ(engine::InputService::Of(*engine_).source().Name(), "SDL devices");
         engine_->AddSystem(&pump_);
         engine::GameObject::Create("Input Controller")->AddComponent<rampion::InputController>();
         engine_->Frame();  // whatever SDL announced at start-up
         log_.Take();
     }
-    void TearDown() override {
-        engine_.reset();
-        if (window_) SDL_DestroyWindow(window_);
-        SDL_Quit();
-    }
-
     // Pushes `events`, runs one frame and answers what the bus heard in it.
     std::string Frame(const std::vector<SDL_Event>& events = {}) {
         for (SDL_Event event : events) EXPECT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
@@ -67,50 +43,10 @@ protected:
         return log_.Take();
     }
 
-    static SDL_Event Key(SDL_Scancode key, bool down) {
-        SDL_Event event{};
-        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.scancode = key;
-        event.key.keysym.sym = SDL_GetKeyFromScancode(key);
-        return event;
-    }
-    static SDL_Event PadButton(SDL_GameControllerButton button, bool down) {
-        SDL_Event event{};
-        event.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
-        event.cbutton.which = kPad;
-        event.cbutton.button = static_cast<Uint8>(button);
-        event.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
-        return event;
-    }
-    static SDL_Event PadAxis(SDL_GameControllerAxis axis, Sint16 value) {
-        SDL_Event event{};
-        event.type = SDL_CONTROLLERAXISMOTION;
-        event.caxis.which = kPad;
-        event.caxis.axis = static_cast<Uint8>(axis);
-        event.caxis.value = value;
-        return event;
-    }
     SDL_Event MouseLeft(bool down) const {
-        SDL_Event event{};
-        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        event.button.windowID = windowId_;
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.button.x = 320;
-        event.button.y = 240;
-        return event;
+        return Mouse(down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 320, 240);
     }
-    SDL_Event Finger(bool down) const {
-        SDL_Event event{};
-        event.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
-        event.tfinger.touchId = 1;
-        event.tfinger.fingerId = 5;
-        event.tfinger.x = 0.5f;
-        event.tfinger.y = 0.5f;
-        event.tfinger.windowID = windowId_;
-        return event;
-    }
+    SDL_Event OneFinger(bool down) const { return Finger(down ? SDL_FINGERDOWN : SDL_FINGERUP, 5, 0.5f, 0.5f); }
 
     // One control from rest: what the bus hears in the frame it goes down, in the next frame
     // while it is held, and in the frame it is let go.
@@ -139,11 +75,7 @@ protected:
         return {PadAxis(axis, value), PadAxis(axis, 0), pressed, pressed, what};
     }
 
-    SDL_Window* window_ = nullptr;
-    Uint32 windowId_ = 0;
-    WindowPump pump_;
     InputMessageLog log_;
-    std::unique_ptr<engine::Engine> engine_;
 };
 
 TEST_F(SdlInputMessagesTest, TheKeyboardSteersJumpsDucksPunchesAndGoesBack) {
@@ -193,7 +125,7 @@ TEST_F(SdlInputMessagesTest, TheGamepadSteersJumpsDucksPunchesAndGoesBack) {
 TEST_F(SdlInputMessagesTest, AClickAndAFingerAreTouches) {
     Check({
         {MouseLeft(true), MouseLeft(false), "Touch", "", "the left mouse button"},
-        {Finger(true), Finger(false), "Touch", "", "a finger"},
+        {OneFinger(true), OneFinger(false), "Touch", "", "a finger"},
     });
 }
 
