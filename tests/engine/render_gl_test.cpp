@@ -159,7 +159,15 @@ TEST_F(RenderGlTest, AResizedWindowIsDrawnAtItsNewSizeWithTheBoxStillInTheMiddle
     const engine::Image picture = Shoot("render_gl_resized_test.png");
     ASSERT_EQ(picture.width, 200);
     ASSERT_EQ(picture.height, 100);
+    // The projection follows the new aspect: the box stays in the middle, and square. (SDL's
+    // offscreen driver keeps the surface it was opened with, so the picture's right edge, beyond
+    // the old width, is not looked at; a desktop window's surface follows the window.)
     EXPECT_GT(picture.At(100, 50).r, 200);
+    // Its face, 1 m across at 4.5 m, spans rows and columns 9.6 pixels either side of the middle.
+    EXPECT_LT(picture.At(100, 38).r, 100);
+    EXPECT_GT(picture.At(100, 42).r, 200);
+    EXPECT_GT(picture.At(92, 50).r, 200);
+    EXPECT_LT(picture.At(88, 50).r, 100);
     EXPECT_EQ(window_->surface().pixelsPerPoint(), 1.0f);
 }
 

@@ -8,10 +8,13 @@
 #include "engine/platform/ApplicationPause.h"
 #include "engine/platform/Display.h"
 #include "engine/platform/WindowPacing.h"
+#include "engine/render/DriverAllocations.h"
+#include "engine/render/RenderServer.h"
 #include "engine/render/RenderSystem.h"
 
 namespace engine {
 namespace {
+
 // Frames per measurement of the swaps: few, so that a swap that does not wait is found before many
 // frames have run unpaced; enough that the two or three frames a driver queues without waiting do
 // not count as a failed sync.
@@ -25,6 +28,7 @@ SdlWindowSystem::~SdlWindowSystem() {
 }
 
 bool SdlWindowSystem::Open(const std::string& title, int width, int height) {
+    const DriverAllocations driverStartUp;
     // Sharp on high-DPI screens: the drawable gets the screen's real pixels (the window is sized in
     // points), and on Windows every monitor's own scale counts.
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
@@ -124,7 +128,9 @@ void SdlWindowSystem::Clear() {
     if (!window_ || !context_) return;
     // A running renderer clears to its camera's background itself; clearing here too would cost a
     // whole-screen pass for nothing.
-    if (Engine::Get().FindService<RenderSystem>()) return;
+    Engine& engine = Engine::Get();
+    const RenderServer* renderer = engine.FindService<RenderServer>();
+    if (renderer && renderer->usable() && engine.FindService<RenderSystem>()) return;
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(window_, &width, &height);
     glViewport(0, 0, width, height);
@@ -134,7 +140,10 @@ void SdlWindowSystem::Clear() {
 
 void SdlWindowSystem::Present() {
     if (!window_ || !context_) return;
-    SDL_GL_SwapWindow(window_);
+    {
+        const DriverAllocations driverSwap;
+        SDL_GL_SwapWindow(window_);
+    }
     MeasureSwaps();
     UpdatePacing();
     limiter_.EndFrame();

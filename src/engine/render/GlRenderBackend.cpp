@@ -10,6 +10,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/render/DriverAllocations.h"
 #include "engine/render/GlShaderSources.h"
 #include "engine/render/PrimitiveMeshes.h"
 
@@ -74,6 +75,7 @@ bool GlRenderBackend::Start() {
         std::string(gl_shaders::kMeshFragmentHead) + gl_shaders::kFogFunction + gl_shaders::kMeshFragmentBody;
     const std::string shadowFragment =
         std::string(gl_shaders::kShadowFragmentHead) + gl_shaders::kFogFunction + gl_shaders::kShadowFragmentBody;
+    const DriverAllocations shaderCompiler;
     if (!meshProgram_.Build("the meshes", gl_shaders::kMeshVertex, meshFragment.c_str()) ||
         !shadowProgram_.Build("the blob shadows", gl_shaders::kShadowVertex, shadowFragment.c_str())) {
         log::Error("The renderer's shaders could not be built: nothing will be drawn");
@@ -167,6 +169,8 @@ void GlRenderBackend::Draw(const RenderFrame& frame) {
         return;
     }
     reportedNoSurface_ = false;
+    // The software renderer builds and caches its shader variants at the first draws.
+    const DriverAllocations driverCaches;
     glViewport(0, 0, target.widthPixels, target.heightPixels);
     const glm::vec4& background = frame.camera.backgroundColor;
     glClearColor(background.r, background.g, background.b, 1.0f);
