@@ -16,6 +16,8 @@
 #include "engine/input/InputService.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SdlWindowSystem.h"
+#include "engine/render/RenderServer.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/Engine.h"
 #include "game/persistence/DataDirectoryLock.h"
 // The bot that plays the local runner lives in its own part of the game; without it, --autoplay
@@ -43,7 +45,8 @@ int main(int argc, char** argv) {
     long frames = -1;
     std::string dataDir;
     std::optional<uint32_t> seed;
-    app.add_flag("--headless", headless, "Run without window and sound, on a fixed time step");
+    std::string screenshot;
+    auto* headlessFlag = app.add_flag("--headless", headless, "Run without window and sound, on a fixed time step");
     app.add_option("--fixed-dt", fixedDt,
                    "Seconds per frame (default 1/60 when headless); with --realtime, the interval "
                    "the headless frames are paced to")
@@ -51,7 +54,11 @@ int main(int argc, char** argv) {
     app.add_flag("--realtime", realtime,
                  "Frames follow the wall clock: frame time as measured, headless frames paced to the "
                  "frame rate (for online play)");
-    app.add_option("--frames", frames, "Quit after this many frames")->check(CLI::NonNegativeNumber);
+    auto* framesOption =
+        app.add_option("--frames", frames, "Quit after this many frames")->check(CLI::NonNegativeNumber);
+    app.add_option("--screenshot", screenshot, "Save a PNG of the last frame (with --frames; needs the window)")
+        ->needs(framesOption)
+        ->excludes(headlessFlag);
     app.add_option("--data-dir", dataDir, "Directory of the save file and the log");
     app.add_option("--seed", seed, "Seed of the engine's random source (default: fresh from the system)");
     std::optional<int> npcCount;
@@ -141,11 +148,20 @@ int main(int argc, char** argv) {
         // events (controllers already plugged in announce themselves) reach it.
         engine::RegisterInputBackends(engine);
         engine::InputService::Of(engine);
+        // The renderer starts on the window's context (or as the null one headless).
+        engine::RegisterRenderBackends(engine);
+        engine::RenderServer::Of(engine);
+        engine::RenderSystem& render = engine::RenderSystem::Of(engine);
+        if (!screenshot.empty()) render.RequestScreenshot(screenshot, frames);
         content::RegisterScenes(engine, std::move(boot));
         engine.LoadScene(content::kBootScene);
         engine.Run(frames);
         if (const content::autoplay::MenuDriver* driver = content::FindMenuDriver(); driver && driver->failed())
             exitCode = 1;
+        if (!screenshot.empty() && !render.lastScreenshotSaved().value_or(false)) {
+            std::cerr << "rampion-run: the screenshot " << screenshot << " was not saved (see the log)\n";
+            exitCode = 1;
+        }
         if (window) engine.RemoveSystem(window.get());
         engine::log::Info("Quit after " + std::to_string(engine.time().frameCount) + " frames");
     }

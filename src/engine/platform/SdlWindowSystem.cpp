@@ -8,9 +8,13 @@
 #include "engine/platform/ApplicationPause.h"
 #include "engine/platform/Display.h"
 #include "engine/platform/WindowPacing.h"
+#include "engine/render/DriverAllocations.h"
+#include "engine/render/RenderServer.h"
+#include "engine/render/RenderSystem.h"
 
 namespace engine {
 namespace {
+
 // Frames per measurement of the swaps: few, so that a swap that does not wait is found before many
 // frames have run unpaced; enough that the two or three frames a driver queues without waiting do
 // not count as a failed sync.
@@ -24,6 +28,11 @@ SdlWindowSystem::~SdlWindowSystem() {
 }
 
 bool SdlWindowSystem::Open(const std::string& title, int width, int height) {
+    const DriverAllocations driverStartUp;
+    // Sharp on high-DPI screens: the drawable gets the screen's real pixels (the window is sized in
+    // points), and on Windows every monitor's own scale counts.
+    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log::Error(std::string("Could not start the video system: ") + SDL_GetError());
         return false;
@@ -32,6 +41,11 @@ bool SdlWindowSystem::Open(const std::string& title, int width, int height) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    // Required for a core context on macOS, harmless elsewhere.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
@@ -42,7 +56,12 @@ bool SdlWindowSystem::Open(const std::string& title, int width, int height) {
     }
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
-        log::Error(std::string("Could not create an OpenGL 3.3 context: ") + SDL_GetError());
+        log::Error(std::string("Could not create an OpenGL 3.3 core context: ") + SDL_GetError());
+        return false;
+    }
+    if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33) {
+        const char* offered = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        log::Error(std::string("OpenGL 3.3 core is needed; this system offers ") + (offered ? offered : "no version"));
         return false;
     }
     // Adaptive sync where offered (a late frame is shown at once instead of a whole interval later),
@@ -67,6 +86,10 @@ void SdlWindowSystem::PumpEvents() {
             Engine::Get().Quit();
             continue;
         }
+        if (IsFullscreenToggle(event)) {
+            ToggleFullscreen(SDL_GetWindowFromID(event.key.windowID));
+            continue;
+        }
         const PauseSignal signal = PauseSignalOf(event);
         if (signal != PauseSignal::None) {
             Engine::Get().SetPaused(signal == PauseSignal::Pause);
@@ -77,8 +100,37 @@ void SdlWindowSystem::PumpEvents() {
     }
 }
 
+bool SdlWindowSystem::IsFullscreenToggle(const SDL_Event& event) {
+    return event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0;
+}
+
+bool SdlWindowSystem::ToggleFullscreen(SDL_Window* window) {
+    if (!window) return false;
+    // Desktop fullscreen: the window covers its display at the display's own mode, so switching is
+    // instant and the display does not change resolution under the player.
+    const bool wasFullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (SDL_SetWindowFullscreen(window, wasFullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        log::Warning(std::string("Could not switch fullscreen: ") + SDL_GetError());
+        return wasFullscreen;
+    }
+    return !wasFullscreen;
+}
+
+DrawingSurface SdlWindowSystem::surface() const {
+    DrawingSurface surface;
+    if (!window_) return surface;
+    SDL_GetWindowSize(window_, &surface.widthPoints, &surface.heightPoints);
+    SDL_GL_GetDrawableSize(window_, &surface.widthPixels, &surface.heightPixels);
+    return surface;
+}
+
 void SdlWindowSystem::Clear() {
     if (!window_ || !context_) return;
+    // A running renderer clears to its camera's background itself; clearing here too would cost a
+    // whole-screen pass for nothing.
+    Engine& engine = Engine::Get();
+    const RenderServer* renderer = engine.FindService<RenderServer>();
+    if (renderer && renderer->usable() && engine.FindService<RenderSystem>()) return;
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(window_, &width, &height);
     glViewport(0, 0, width, height);
@@ -88,7 +140,10 @@ void SdlWindowSystem::Clear() {
 
 void SdlWindowSystem::Present() {
     if (!window_ || !context_) return;
-    SDL_GL_SwapWindow(window_);
+    {
+        const DriverAllocations driverSwap;
+        SDL_GL_SwapWindow(window_);
+    }
     MeasureSwaps();
     UpdatePacing();
     limiter_.EndFrame();

@@ -1,17 +1,21 @@
 #pragma once
-// The real window: an SDL window with an OpenGL 3.3 core context. In the input phase it pumps the
-// window's events (closing the window quits; a real suspend of the app pauses it, see
-// ApplicationPause.h) and hands every other event to the input service, which runs after it in
-// the same phase; in the render phase it clears the picture, in the present phase it swaps
-// and paces the loop to the display (see WindowPacing.h). Headless runs do without it.
+// The real window: an SDL window with an OpenGL 3.3 core context, resizable and high-DPI aware (it
+// draws at the screen's pixels; see DrawingSurface in ViewMath.h). In the input phase it pumps the
+// window's events (closing the window quits; F11 switches fullscreen; a real suspend of the app
+// pauses it, see ApplicationPause.h) and hands every other event to the input service, which runs
+// after it in the same phase; in the render phase it clears the picture unless a renderer runs (it
+// clears itself), in the present phase it swaps and paces the loop to the display (see
+// WindowPacing.h). Headless runs do without it.
 #include <chrono>
 #include <cstdint>
 #include <string>
 
 #include "engine/core/FrameLimiter.h"
+#include "engine/render/ViewMath.h"
 #include "engine/scene/Engine.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace engine {
 
@@ -33,6 +37,15 @@ public:
     // Empties SDL's event queue into the running engine: what the input phase does. Public so
     // that a test can feed SDL's queue and watch the same path the window takes.
     static void PumpEvents();
+
+    // The key that switches between a window and fullscreen: F11 pressed (not held).
+    static bool IsFullscreenToggle(const SDL_Event& event);
+    // Switches the window to desktop fullscreen or back; whether it is fullscreen afterwards.
+    static bool ToggleFullscreen(SDL_Window* window);
+
+    // The window's size in points and its drawable's in pixels; empty before Open.
+    DrawingSurface surface() const;
+    SDL_Window* window() const { return window_; }
 
 private:
     void Clear();

@@ -1,7 +1,9 @@
 #pragma once
-// Cameras of the scene. The renderer draws through the enabled cameras in order of depth; the one
-// tagged "MainCamera" is the main camera.
+// Cameras of the scene. The one tagged "MainCamera" is the main camera, and the renderer draws the
+// picture through it (through the enabled camera of least depth when no camera is tagged so).
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include "engine/render/Lens.h"
 #include "engine/scene/Component.h"
@@ -18,6 +20,8 @@ public:
     float depth = 0.0f;
     bool allowHDR = true;
     DepthTextureMode depthTextureMode = DepthTextureMode::None;
+    /** What the picture shows where nothing is drawn: the sky. */
+    glm::vec4 backgroundColor{0.53f, 0.75f, 0.92f, 1.0f};
 
     // The three lens fields together, as virtual cameras and their blends hand them over.
     Lens lens() const { return {fieldOfView, nearClipPlane, farClipPlane}; }

@@ -196,6 +196,10 @@ public:
     void RegisterBackend(ServiceRegistry::Factory<Interface> real, ServiceRegistry::Factory<Interface> null) {
         services_.RegisterBackend<Interface>(std::move(real), std::move(null));
     }
+    template <typename Interface>
+    bool HasBackends() const {
+        return services_.HasBackends<Interface>();
+    }
     // The service of this type, one per type, owned by the engine and made on first use: from its
     // backends when some are registered (see backendKind()), otherwise with its default
     // constructor. A service that is a FrameSystem joins the frame.

@@ -1,0 +1,44 @@
+#pragma once
+// The renderer of headless runs and tests: draws nothing, keeps the last frame it was given and
+// counts what it would have drawn, so tests can check what reaches the screen without a GPU.
+#include <cstddef>
+#include <string>
+
+#include "engine/render/Material.h"
+#include "engine/render/RenderServer.h"
+
+namespace engine {
+
+class NullRenderBackend : public RenderServer {
+public:
+    // The surface a headless run pretends to draw into: the game's usual window.
+    static constexpr int kDefaultWidth = 1280;
+    static constexpr int kDefaultHeight = 720;
+
+    std::string name() const override { return "null"; }
+    bool usable() const override { return true; }
+    DrawingSurface surface() const override { return surface_; }
+    void Draw(const RenderFrame& frame) override;
+    std::optional<Image> ReadPixels() override { return std::nullopt; }
+
+    // A different surface, as a resized window would report.
+    void SetSurface(const DrawingSurface& surface) { surface_ = surface; }
+
+    // --- what it was given ---
+    long framesDrawn() const { return framesDrawn_; }
+    const RenderFrame& lastFrame() const { return last_; }
+    // Instanced draws of the last frame: one per batch, one more for the blob shadows if any.
+    std::size_t drawCalls() const;
+    // Instances of the last frame drawn with this mesh / this material.
+    std::size_t InstancesOf(PrimitiveMesh mesh) const;
+    std::size_t InstancesOf(const Material& material) const;
+    // The batch of the last frame with this mesh and material, or null.
+    const DrawBatch* BatchOf(PrimitiveMesh mesh, const Material& material) const;
+
+private:
+    DrawingSurface surface_{kDefaultWidth, kDefaultHeight, kDefaultWidth, kDefaultHeight};
+    long framesDrawn_ = 0;
+    RenderFrame last_;
+};
+
+}  // namespace engine

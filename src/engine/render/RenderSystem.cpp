@@ -1,0 +1,159 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/render/BlobShadow.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderEnvironment.h"
+#include "engine/render/RenderServer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+namespace {
+
+uint64_t BatchKey(PrimitiveMesh mesh, uint64_t materialId) {
+    return materialId * kPrimitiveMeshCount + static_cast<uint64_t>(mesh);
+}
+
+MaterialData DataOf(const Material& material) {
+    return {material.id(), material.name, material.color, material.emission};
+}
+
+}  // namespace
+
+RenderSystem* RenderSystem::Find() {
+    Engine* engine = Engine::Current();
+    return engine ? engine->FindService<RenderSystem>() : nullptr;
+}
+
+void RenderSystem::RunPhase(FramePhase phase) {
+    if (phase == FramePhase::Render) Draw();
+    if (phase == FramePhase::Present) TakeScreenshotIfDue();
+}
+
+void RenderSystem::Draw() {
+    RenderServer& server = RenderServer::Of(Engine::Get());
+    if (!server.usable()) return;
+    server.Draw(Extract(server.surface()));
+}
+
+Camera* RenderSystem::ChooseCamera() const {
+    // The main camera, else the enabled camera of least depth (the first of equals).
+    if (Camera* main = Camera::main()) return main;
+    Camera* chosen = nullptr;
+    for (Camera* camera : Engine::Get().FindObjectsOfType<Camera>())
+        if (camera->isActiveAndEnabled() && (!chosen || camera->depth < chosen->depth)) chosen = camera;
+    return chosen;
+}
+
+RenderFrame RenderSystem::Extract(const DrawingSurface& surface) {
+    RenderFrame frame;
+    Engine& engine = Engine::Get();
+    frame.frameNumber = engine.time().frameCount;
+
+    if (Camera* camera = ChooseCamera()) {
+        const Transform& t = camera->transform();
+        frame.hasCamera = true;
+        frame.camera.position = t.position();
+        frame.camera.view = ViewMatrix(frame.camera.position, t.rotation());
+        frame.camera.projection = ProjectionMatrix(camera->lens(), surface.aspect());
+        frame.camera.backgroundColor = camera->backgroundColor;
+    }
+
+    frame.ambientColor = RenderEnvironment::kDefaultAmbient;
+    environments_.ForEach([&](RenderEnvironment& environment) {
+        if (!environment.isActiveAndEnabled()) return;
+        frame.ambientColor = environment.ambientColor;
+        frame.fog.enabled = environment.fog;
+        frame.fog.color = environment.fogColor;
+        frame.fog.startDistance = environment.fogStartDistance;
+        frame.fog.endDistance = environment.fogEndDistance;
+    });
+
+    bool lit = false;
+    lights_.ForEach([&](Light& light) {
+        if (lit || !light.isActiveAndEnabled()) return;
+        lit = true;
+        const glm::vec3 forward = light.transform().forward();
+        const float length = glm::length(forward);
+        if (std::isfinite(length) && length > 0.0f) frame.light.direction = forward / length;
+        frame.light.radiance = glm::vec3(light.color) * std::max(light.intensity, 0.0f);
+    });
+
+    ExtractBatches(frame);
+    ExtractShadows(frame);
+    return frame;
+}
+
+void RenderSystem::ExtractBatches(RenderFrame& frame) {
+    batchIndex_.clear();
+    std::vector<DrawBatch> opaque, transparent;
+    std::vector<std::pair<bool, std::size_t>> where;  // per batch: (transparent, index in its list)
+    renderers_.ForEach([&](MeshRenderer& renderer) {
+        if (!renderer.isActiveAndEnabled()) return;
+        const Material* material = renderer.material.get();
+        if (!material) {
+            material = Material::Default().get();
+            if (warnedNoMaterial_.insert(renderer.gameObject()->instanceId()).second)
+                log::Warning("The mesh renderer on '" + renderer.name() + "' has no material; drawn in the default");
+        }
+        const uint64_t key = BatchKey(renderer.mesh, material->id());
+        auto found = batchIndex_.find(key);
+        if (found == batchIndex_.end()) {
+            std::vector<DrawBatch>& list = material->transparent() ? transparent : opaque;
+            list.push_back({renderer.mesh, DataOf(*material), {}});
+            found = batchIndex_.emplace(key, where.size()).first;
+            where.emplace_back(material->transparent(), list.size() - 1);
+        }
+        const auto [isTransparent, index] = where[found->second];
+        (isTransparent ? transparent : opaque)[index].transforms.push_back(renderer.transform().localToWorldMatrix());
+    });
+    frame.batches = std::move(opaque);
+    frame.batches.insert(frame.batches.end(), std::make_move_iterator(transparent.begin()),
+                         std::make_move_iterator(transparent.end()));
+}
+
+void RenderSystem::ExtractShadows(RenderFrame& frame) const {
+    shadows_.ForEach([&](BlobShadow& shadow) {
+        if (!shadow.isActiveAndEnabled()) return;
+        const glm::vec3 position = shadow.transform().position();
+        const float height = position.y - shadow.groundHeight;
+        // Nothing below the ground to fall on, nothing left once faded.
+        if (!std::isfinite(height) || height < -0.5f || shadow.fadeHeight <= 0.0f || height >= shadow.fadeHeight)
+            return;
+        const float nearness = 1.0f - std::clamp(height / shadow.fadeHeight, 0.0f, 1.0f);
+        const float opacity = std::clamp(shadow.opacity, 0.0f, 1.0f) * nearness;
+        const float radius = std::max(shadow.radius, 0.0f) * (0.5f + 0.5f * nearness);
+        if (opacity <= 0.0f || radius <= 0.0f) return;
+        frame.shadows.push_back({{position.x, shadow.groundHeight, position.z}, radius, opacity});
+    });
+}
+
+void RenderSystem::RequestScreenshot(std::string path, long frame) {
+    pendingScreenshot_ = ScreenshotRequest{std::move(path), frame};
+}
+
+void RenderSystem::TakeScreenshotIfDue() {
+    if (!pendingScreenshot_) return;
+    Engine& engine = Engine::Get();
+    if (engine.time().frameCount < pendingScreenshot_->frame) return;
+    const ScreenshotRequest request = std::move(*pendingScreenshot_);
+    pendingScreenshot_.reset();
+    RenderServer& server = RenderServer::Of(engine);
+    const std::optional<Image> picture = server.ReadPixels();
+    if (!picture) {
+        log::Error("No screenshot " + request.path + ": the " + server.name() + " renderer has no picture to read");
+        lastScreenshotSaved_ = false;
+        return;
+    }
+    lastScreenshotSaved_ = WritePng(request.path, *picture);
+    if (*lastScreenshotSaved_)
+        log::Info("Screenshot of frame " + std::to_string(engine.time().frameCount) + " saved to " + request.path);
+}
+
+}  // namespace engine
