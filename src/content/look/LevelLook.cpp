@@ -58,7 +58,7 @@ const std::vector<LevelPalette>& Palettes() {
                     "#E0457B", "#1F8FA8", 0.8f, 0.15f),
         MakePalette("Schloss", "#8C8478", "#5C564D", "#B0A898", "#D7DDE2", "#FFF1D6", 0.9f, "#7C7A78", "#4A3B2E",
                     "#7A2E2E", "#B3262E", 0.0f, 0.0f),
-        MakePalette("Zone", "#121418", "#FF2FD0", "#22E6FF", "#220A3A", "#8A6BB8", 0.6f, "#2A2238", "#7B2FFF",
+        MakePalette("Zone", "#121418", "#FF2FD0", "#22E6FF", "#220A3A", "#9A7BD0", 0.8f, "#3A3050", "#7B2FFF",
                     "#FF6A00", "#22E6FF", 1.0f, 0.6f),
     };
     return palettes;
@@ -120,7 +120,7 @@ const PickupMaterials& Pickups() {
     static const PickupMaterials materials = [] {
         PickupMaterials made;
         // The pickups glow a little so they read even in the darker levels.
-        made.coin = MakeMaterial("Coin", ColorFromHex("#FFD23F"), 0.35f);
+        made.coin = MakeMaterial("Coin", ColorFromHex("#FFD23F"), 0.6f);
         made.speed = MakeMaterial("Speed Buff", ColorFromHex("#3FA9FF"), 0.5f);
         made.magnetRed = MakeMaterial("Magnet", ColorFromHex("#E02828"), 0.2f);
         made.magnetSilver = MakeMaterial("Magnet Tips", ColorFromHex("#D8DDE3"), 0.2f);

@@ -38,7 +38,7 @@ constexpr const char* kSkin = "#F1C9A5";
 constexpr const char* kGoldTrim = "#E0B34A";
 constexpr const char* kDark = "#2B2B30";
 // How much the local runner's colours glow above the opponents'.
-constexpr float kLocalGlow = 0.22f;
+constexpr float kLocalGlow = 0.3f;
 
 // Materials are shared by every runner wearing the same colour, local or not.
 std::shared_ptr<Material> Paint(glm::vec4 color, bool local) {
