@@ -1,5 +1,6 @@
 #include "content/Scenes.h"
 
+#include "content/look/LevelLook.h"
 #include "content/net/NoLobby.h"
 #include "content/race/RaceCameras.h"
 #include "content/runner/RunnerTemplates.h"
@@ -105,7 +106,9 @@ void BuildMenuScene() { AddCamera(50.0f); }
 
 void BuildLevelScene(const std::string& level) {
     // The race cameras film through the main camera's brain.
-    AddCamera(60.0f)->AddComponent<engine::CameraBrain>();
+    engine::GameObject* camera = AddCamera(60.0f);
+    camera->AddComponent<engine::CameraBrain>();
+    look::AddLevelAir(level, camera);
     BuildLevelTrack(level);
     runner::RegisterRunnerTemplates(engine::Engine::Get());
     auto* spawner = engine::GameObject::Create("Player Controller")->AddComponent<rampion::PlayerController>();

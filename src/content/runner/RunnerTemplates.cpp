@@ -1,5 +1,6 @@
 #include "content/runner/RunnerTemplates.h"
 
+#include "content/look/RunnerLook.h"
 #include "content/runner/RunnerParts.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorControllerBuilder.h"
@@ -48,10 +49,12 @@ std::shared_ptr<const engine::AnimatorController> BuildController() {
     return builder.Build();
 }
 
-std::unique_ptr<GameObject> MakeRunner(const std::string& name, bool local) {
+std::unique_ptr<GameObject> MakeRunner(const std::string& name, const std::string& character, const std::string& outfit,
+                                       bool local) {
     auto root = GameObject::CreateDetached(name);
     GameObject* model = GameObject::Create(rampion::kPlayerModelChild, root.get());
     model->AddComponent<engine::Animator>(RunnerAnimatorController());
+    look::BuildRunnerFigure(*model, character, outfit, local);
     if (local) {
         AddPlayerParts(*root);
         rampion::MagnetController::CreateVolume(*root, kMagnetRadius);
@@ -93,7 +96,7 @@ void RegisterRunnerTemplates(engine::Engine& engine) {
                 const char* prefix = local ? rampion::kPlayerTemplatePrefix : rampion::kNpcTemplatePrefix;
                 const std::string path =
                     PlayerController::TemplatePath(rampion::kRunnerTemplateFolder, prefix, character, outfit);
-                engine.RegisterTemplate(path, MakeRunner(path.substr(path.find('/') + 1), local));
+                engine.RegisterTemplate(path, MakeRunner(path.substr(path.find('/') + 1), character, outfit, local));
             }
         }
     }

@@ -6,6 +6,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "content/look/LevelLook.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/fsm/StateMachine.h"
@@ -66,6 +67,7 @@ std::unique_ptr<GameObject> MakeTile(const TrackContent& level, const rampion::T
     ground->transform().localRotation = glm::angleAxis(slab.pitch, glm::vec3(1.0f, 0.0f, 0.0f));
     auto* collider = ground->AddComponent<engine::BoxCollider>();
     collider->size = slab.box.size;
+    look::DressGround(level.level, *ground, slab.box.size);
 
     if (source.tileType == rampion::TileType::finish) {
         auto* glide = root->AddComponent<rampion::TweenPosition>();
@@ -81,8 +83,8 @@ std::unique_ptr<GameObject> MakeTile(const TrackContent& level, const rampion::T
 
 // One destructible piece: the obstacle number's holder, its solid boxes, its visuals and the
 // state machine that takes it apart when an opponent runs into it.
-void MakeObstaclePiece(GameObject& node, const rampion::ObstacleTemplate& source, bool hasObstacleController,
-                       const std::vector<rampion::Box>& boxes) {
+void MakeObstaclePiece(const std::string& level, GameObject& node, const rampion::ObstacleTemplate& source,
+                       bool hasObstacleController, const std::vector<rampion::Box>& boxes) {
     node.SetTag(kObstacleTag);
     auto* obstacle = node.AddComponent<rampion::Obstacle>();
     obstacle->passableLeft = source.passableLeft;
@@ -103,6 +105,7 @@ void MakeObstaclePiece(GameObject& node, const rampion::ObstacleTemplate& source
     }
 
     GameObject* model = GameObject::Create(kObstacleModel, &node);
+    look::DressObstacle(level, *model, boxes);
     GameObject* decals = GameObject::Create(kObstacleDecals, &node);
     GameObject* destruction = GameObject::Create(kObstacleDestruction, &node);
     destruction->SetActive(false);
@@ -128,14 +131,14 @@ void MakeObstaclePiece(GameObject& node, const rampion::ObstacleTemplate& source
     }
 }
 
-std::unique_ptr<GameObject> MakeObstacle(const rampion::ObstacleTemplate& source) {
+std::unique_ptr<GameObject> MakeObstacle(const std::string& level, const rampion::ObstacleTemplate& source) {
     auto root = GameObject::CreateDetached(source.name);
-    MakeObstaclePiece(*root, source, source.hasObstacleController, source.colliders);
+    MakeObstaclePiece(level, *root, source, source.hasObstacleController, source.colliders);
     // The parts follow the root's own children, so that numbering the obstacle components in
     // hierarchy order gives the root and then the parts in their order.
     for (const rampion::ObstaclePart& part : source.parts) {
         GameObject* node = GameObject::Create(part.name, root.get());
-        MakeObstaclePiece(*node, source, part.hasObstacleController, part.colliders);
+        MakeObstaclePiece(level, *node, source, part.hasObstacleController, part.colliders);
     }
     return root;
 }
@@ -163,6 +166,7 @@ std::unique_ptr<GameObject> MakeCollectible(const rampion::CollectibleTemplate& 
         auto* trigger = piece->AddComponent<engine::SphereCollider>();
         trigger->radius = kPieceRadius;
         trigger->isTrigger = true;
+        look::DressPickup(*piece, source.tag);
         if (coins) {
             auto* bob = piece->AddComponent<rampion::TweenPosition>();
             bob->tweenType = rampion::TweenType::pingPong;
@@ -198,7 +202,7 @@ LevelTemplates RegisterTemplates(const std::shared_ptr<const TrackContent>& leve
     if (!current) {
         // Obstacles first: tiles refer to their fixed obstacle, groups to their tiles.
         for (const auto& obstacle : level->obstacles)
-            engine.RegisterTemplate(ObstacleTemplatePath(name, obstacle.name), MakeObstacle(obstacle));
+            engine.RegisterTemplate(ObstacleTemplatePath(name, obstacle.name), MakeObstacle(name, obstacle));
         std::vector<const GameObject*> obstacleTemplates;
         for (const auto& obstacle : level->obstacles)
             obstacleTemplates.push_back(engine.LoadTemplate(ObstacleTemplatePath(name, obstacle.name)));
