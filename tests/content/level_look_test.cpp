@@ -4,6 +4,8 @@
 // its size, and the ten characters differ in outline.
 #include <gtest/gtest.h>
 
+#include "support/TestDataDir.h"
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -44,7 +46,7 @@ protected:
     LevelLookTest() {
         engine::log::SetConsoleEnabled(false);
         ResetSingletons();
-        const std::string dataDir = std::string(RR_TEST_BINARY_DIR) + "/test-data/level-look";
+        const std::string dataDir = testing_support::TestDataDir("level-look");
         std::filesystem::remove_all(dataDir);
         engine::Platform::SetDataDirectory(dataDir);
         engine_ = std::make_unique<engine::Engine>();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/TestDataDir.h"
+
 #include "content/Scenes.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Engine.h"
@@ -36,7 +38,7 @@ protected:
     SceneContractTest() {
         engine::log::SetConsoleEnabled(false);
         ResetSingletons();
-        const std::string dataDir = std::string(RR_TEST_BINARY_DIR) + "/test-data/scene-contract";
+        const std::string dataDir = testing_support::TestDataDir("scene-contract");
         std::filesystem::remove_all(dataDir);
         engine::Platform::SetDataDirectory(dataDir);
         engine_ = std::make_unique<engine::Engine>();

@@ -4,6 +4,8 @@
 // copy of every watched message in publishing order.
 #include <gtest/gtest.h>
 
+#include "support/TestDataDir.h"
+
 #include <chrono>
 #include <initializer_list>
 #include <memory>
@@ -107,7 +109,7 @@ protected:
 
     GameControllerTest() {
         GameController::ResetForTests();
-        engine::Platform::SetDataDirectory(std::string(RR_TEST_BINARY_DIR) + "/test-data/match");
+        engine::Platform::SetDataDirectory(testing_support::TestDataDir("match"));
         engine::Analytics::SetObserver([this](const engine::AnalyticsEvent& event) { analytics.push_back(event); });
         engine().CreateScene("Menue");
         simulator = engine::GameObject::Create("Server Simulator");

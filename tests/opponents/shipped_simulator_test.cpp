@@ -1,6 +1,8 @@
 // The boot scene's simulator object, as the game ships it.
 #include <gtest/gtest.h>
 
+#include "support/TestDataDir.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -30,7 +32,7 @@ void ResetSingletons() {
 TEST(ShippedSimulatorTest, ScriptedFirstRacesThenThreeOpponentsWithTheLocalRunnersSpeedModel) {
     engine::log::SetConsoleEnabled(false);
     ResetSingletons();
-    const std::string dataDir = std::string(RR_TEST_BINARY_DIR) + "/test-data/opponents-shipped";
+    const std::string dataDir = testing_support::TestDataDir("opponents-shipped");
     std::filesystem::remove_all(dataDir);
     engine::Platform::SetDataDirectory(dataDir);
     {

@@ -3,6 +3,8 @@
 // messages.
 #include <gtest/gtest.h>
 
+#include "support/TestDataDir.h"
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -33,7 +35,7 @@ protected:
     InputControllerSceneTest() {
         engine::log::SetConsoleEnabled(false);
         ResetSingletons();
-        const std::string dataDir = std::string(RR_TEST_BINARY_DIR) + "/test-data/input-controller-scene";
+        const std::string dataDir = testing_support::TestDataDir("input-controller-scene");
         std::filesystem::remove_all(dataDir);
         engine::Platform::SetDataDirectory(dataDir);
         engine_ = std::make_unique<engine::Engine>();
