@@ -4,7 +4,7 @@
 // its size, and the ten characters differ in outline.
 #include <gtest/gtest.h>
 
-#include "support/TestDataDir.h"
+#include "support/GameScenesFixture.h"
 
 #include <chrono>
 #include <filesystem>
@@ -41,39 +41,9 @@ namespace {
 
 using engine::GameObject;
 
-class LevelLookTest : public ::testing::Test {
+class LevelLookTest : public testing_support::GameScenesTest {
 protected:
-    LevelLookTest() {
-        engine::log::SetConsoleEnabled(false);
-        ResetSingletons();
-        const std::string dataDir = testing_support::TestDataDir("level-look");
-        std::filesystem::remove_all(dataDir);
-        engine::Platform::SetDataDirectory(dataDir);
-        engine_ = std::make_unique<engine::Engine>();
-        content::RegisterScenes(*engine_);
-    }
-    ~LevelLookTest() override {
-        engine_.reset();
-        engine::Platform::SetDataDirectory("");
-        ResetSingletons();
-    }
-    static void ResetSingletons() {
-        rampion::SceneController::ResetForTests();
-        rampion::GameController::ResetForTests();
-        rampion::StorageManager::ResetForTests();
-        rampion::StorageController::ResetForTests();
-        rampion::ServerSimulator::ResetForTests();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine_->Frame();
-    }
-    bool FramesUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 10000 && !done(); ++i) {
-            engine_->Frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
-    }
+    LevelLookTest() : GameScenesTest("level-look") {}
     static std::shared_ptr<const rampion::JoinMatchMessage> FourRunners(const std::string& level) {
         auto assignment = std::make_shared<rampion::JoinMatchMessage>();
         assignment->id = "look";
@@ -113,7 +83,6 @@ protected:
             if (batch.material.name.rfind(prefix, 0) == 0) count += batch.transforms.size();
         return count;
     }
-    std::unique_ptr<engine::Engine> engine_;
 };
 
 TEST_F(LevelLookTest, EveryLevelDrawsItsAirTrackPickupsAndFourRunnersWithoutError) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "support/TestDataDir.h"
+#include "support/GameScenesFixture.h"
 
 #include "content/Scenes.h"
 #include "engine/core/Log.h"
@@ -33,42 +33,9 @@ namespace {
 
 // Every shipped scene loads through the scene controller and runs for a while without a single
 // failed lookup: the object names the game looks up are a contract with the scenes.
-class SceneContractTest : public ::testing::Test {
+class SceneContractTest : public testing_support::GameScenesTest {
 protected:
-    SceneContractTest() {
-        engine::log::SetConsoleEnabled(false);
-        ResetSingletons();
-        const std::string dataDir = testing_support::TestDataDir("scene-contract");
-        std::filesystem::remove_all(dataDir);
-        engine::Platform::SetDataDirectory(dataDir);
-        engine_ = std::make_unique<engine::Engine>();
-        content::RegisterScenes(*engine_);
-    }
-    ~SceneContractTest() override {
-        engine_.reset();
-        // A hook a test set must not outlive what it refers to.
-        rampion::RunnerHooks::Current().localRunnerSpawned = nullptr;
-        engine::Platform::SetDataDirectory("");
-        ResetSingletons();
-    }
-    static void ResetSingletons() {
-        rampion::SceneController::ResetForTests();
-        rampion::GameController::ResetForTests();
-        rampion::StorageManager::ResetForTests();
-        rampion::StorageController::ResetForTests();
-        rampion::ServerSimulator::ResetForTests();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine_->Frame();
-    }
-    // The save file is read on a worker thread: give it real time, but never wait forever.
-    bool FramesUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 10000 && !done(); ++i) {
-            engine_->Frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
-    }
+    SceneContractTest() : GameScenesTest("scene-contract") {}
     void ExpectNoFailedLookups(const engine::LogCapture& capture, const std::string& where) {
         for (const auto& entry : capture.Entries()) {
             EXPECT_EQ(entry.text.find("not found"), std::string::npos) << where << ": " << entry.text;
@@ -103,7 +70,6 @@ protected:
         assignment->updateInterval = 50;
         return assignment;
     }
-    std::unique_ptr<engine::Engine> engine_;
 };
 
 TEST_F(SceneContractTest, BootMenuAndEveryLevelLoadAndRunCleanly) {

@@ -3,7 +3,7 @@
 // messages.
 #include <gtest/gtest.h>
 
-#include "support/TestDataDir.h"
+#include "support/GameScenesFixture.h"
 
 #include <chrono>
 #include <filesystem>
@@ -30,34 +30,15 @@ using testing_support::InputMessageLog;
 
 namespace {
 
-class InputControllerSceneTest : public ::testing::Test {
+class InputControllerSceneTest : public testing_support::GameScenesTest {
 protected:
-    InputControllerSceneTest() {
-        engine::log::SetConsoleEnabled(false);
-        ResetSingletons();
-        const std::string dataDir = testing_support::TestDataDir("input-controller-scene");
-        std::filesystem::remove_all(dataDir);
-        engine::Platform::SetDataDirectory(dataDir);
-        engine_ = std::make_unique<engine::Engine>();
-        content::RegisterScenes(*engine_);
+    InputControllerSceneTest() : GameScenesTest("input-controller-scene") {
         scripted_ = &engine::InputService::Of(*engine_).UseScriptedSource();
-    }
-    ~InputControllerSceneTest() override {
-        engine_.reset();
-        engine::Platform::SetDataDirectory("");
-        ResetSingletons();
-    }
-    static void ResetSingletons() {
-        rampion::SceneController::ResetForTests();
-        rampion::GameController::ResetForTests();
-        rampion::StorageManager::ResetForTests();
-        rampion::StorageController::ResetForTests();
     }
     size_t Controllers() const { return engine_->FindObjectsOfType<rampion::InputController>(true).size(); }
     std::string ActiveScene() const { return engine_->activeScene() ? engine_->activeScene()->name() : ""; }
 
     InputMessageLog log_;
-    std::unique_ptr<engine::Engine> engine_;
     engine::ScriptedInput* scripted_ = nullptr;
 };
 
