@@ -257,6 +257,23 @@ TEST(ProtocolScrambling, RepeatsTheKeyAndUndoesItself) {
     EXPECT_EQ(untouched, original);
 }
 
+TEST(ProtocolScrambling, AgreesWithTheByteByByteRuleForEveryKeyAndDataLength) {
+    // Short keys are widened and long data goes eight bytes at a time: every seam between key
+    // repeats, words and tails must still give byte i XOR key[i mod length].
+    for (const size_t keyLength : {1u, 2u, 7u, 8u, 9u, 63u, 64u, 65u, 128u, 255u}) {
+        Bytes key(keyLength);
+        for (size_t i = 0; i < keyLength; ++i) key[i] = static_cast<uint8_t>(0x9d * i + 0x35);
+        for (const size_t dataLength : {0u, 1u, 7u, 63u, 64u, 65u, 200u, 1021u}) {
+            Bytes data(dataLength);
+            for (size_t i = 0; i < dataLength; ++i) data[i] = static_cast<uint8_t>(i * 31 + 7);
+            Bytes expected = data;
+            for (size_t i = 0; i < dataLength; ++i) expected[i] ^= key[i % keyLength];
+            Scramble(data, key);
+            ASSERT_EQ(data, expected) << "key " << keyLength << ", data " << dataLength;
+        }
+    }
+}
+
 TEST(ProtocolDatagrams, ClientDatagramIsTheScrambledMessageInsideTheEnvelope) {
     const PlayerMessage message = protocol_samples::BusyPlayerMessage();
     const Bytes key = protocol_samples::SampleKey();
