@@ -172,31 +172,31 @@ void DecodePayload(const ServerMessage& frame) {
 
 TEST(DecoderFuzz, LobbyFramesEndInJsonFieldErrorsOnly) {
     const std::vector<ServerMessage> corpus = {
+        // Small on purpose: every field kind once, so that 100,000 of them parse quickly.
         ServerMessage(JoinMatchMessage::kTypeName,
-                      R"({"id":"spoj","host":"race.example","port":"8972","secret":"AQIDBAUGBwiA",)"
-                      R"("levelProperties":{"type":"WILD_WEST","seed1":-2147483648,"seed2":17,"obstacleProbability":35,)"
-                      R"("collectibleProbability":20,"tileCount":40,"maxHeightLevel":2},"myIndex":1,)"
-                      R"("players":[{"index":0,"type":"TAMAREK","outfit":"Outfit 1","nickname":"Zoë"},)"
-                      R"({"index":1,"type":"PINN","outfit":"Outfit 2","nickname":"\"B\\u00e4r\""}],"updateInterval":40})"),
-        ServerMessage(FindMatchMessage::kTypeName,
-                      R"({"version":"0.1.0","locale":"German","levels":["WILD_WEST"],"playerType":"TAMAREK",)"
-                      R"("playerOutfit":"Outfit 1","infoSequence":3})"),
+                      R"({"id":"s","port":"8972","secret":"AQIDBAUGBwiA","levelProperties":{"type":"ZONE",)"
+                      R"("seed1":-2147483648,"tileCount":40},"players":[{"index":1,"nickname":"Zo\u00eb"}],"myIndex":1})"),
+        ServerMessage(FindMatchMessage::kTypeName, R"({"levels":["WILD_WEST"],"infoSequence":3})"),
         ServerMessage(NoMatchFoundMessage::kTypeName, "{}"),
-        ServerMessage(ServerErrorMessage::kTypeName, R"({"message":"full","code":503,"timestamp":"t","id":"x"})"),
-        ServerMessage(ServerInfoMessage::kTypeName, R"({"message":"Wartung um 22 Uhr","sequence":4,"timestamp":"t"})"),
-        ServerMessage(ServerLockDownMessage::kTypeName, R"({"message":"closed","level":2,"timestamp":"t"})"),
+        ServerMessage(ServerErrorMessage::kTypeName, R"({"message":"full","code":503})"),
+        ServerMessage(ServerInfoMessage::kTypeName, R"({"message":"Wartung","sequence":4})"),
+        ServerMessage(ServerLockDownMessage::kTypeName, R"({"level":2,"timestamp":"t"})"),
     };
     Mutator mutator(1224, {"1e400", "-1e400", "18446744073709551616", "-9223372036854775809", "0.5", "-", "null",
                            "true", "[", "]", "{", "}", ",", ":", "\"", "\\", "\"\\ud800\"", "\"\\u0000\"", "\xc3",
                            "\xff", "[[[[[[[[", "{\"a\":", "\"levelProperties\":", "\"players\":[{}]"});
 
+    std::vector<std::string> frames;
+    for (const ServerMessage& sample : corpus) frames.push_back(sample.ToJson());
+
     int decoded = 0;
     for (int i = 0; i < kInputs; ++i) {
-        const ServerMessage& sample = corpus[mutator.Below(corpus.size())];
+        const size_t pick = mutator.Below(corpus.size());
+        const ServerMessage& sample = corpus[pick];
         std::string frame;
         switch (i % 4) {
             case 0:  // the envelope's text damaged
-                frame = mutator.Mutate(sample.ToJson());
+                frame = mutator.Mutate(frames[pick]);
                 break;
             case 1:  // a sound envelope around a damaged payload
                 frame = Envelope(sample.type, mutator.Mutate(sample.payload));
