@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/net/ProtocolCodec.h"
@@ -316,6 +317,28 @@ TEST(ProtocolDatagrams, ServerDatagramIsReadBackOrRefusedWithAReason) {
     // Data that was never scrambled: unscrambling turns it into bytes that are no WorldUpdate.
     EXPECT_NE(errorOf(Model().Encode(Message("server", 1, 0, 0, 0, 0, Model().Encode(update)))).find("WorldUpdate"),
               std::string::npos);
+}
+
+TEST(ProtocolModelThreads, MainAndReceiveThreadShareTheOneModel) {
+    // The receive thread decodes world updates while the main thread builds datagrams; the
+    // thread sanitizer build watches this for shared state.
+    const Bytes key = protocol_samples::SampleKey();
+    Bytes data = Model().Encode(protocol_samples::FourRunnerWorldUpdate());
+    Scramble(data, key);
+    const Bytes serverDatagram = Model().Encode(Message("server", 1, 0, 0, 0, 0, data));
+    const PlayerMessage message = protocol_samples::BusyPlayerMessage();
+    const Bytes clientDatagram = BuildClientDatagram("spoj", 3, message, key);
+
+    bool receivedAll = true;
+    std::thread receiver([&] {
+        for (int i = 0; i < 500; ++i)
+            receivedAll = receivedAll && ReadServerDatagram(serverDatagram, key).update.Players.size() == 4;
+    });
+    bool sentAll = true;
+    for (int i = 0; i < 500; ++i) sentAll = sentAll && BuildClientDatagram("spoj", 3, message, key) == clientDatagram;
+    receiver.join();
+    EXPECT_TRUE(receivedAll);
+    EXPECT_TRUE(sentAll);
 }
 
 }  // namespace
