@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
-#include <system_error>
 
 #include <nlohmann/json.hpp>
 

@@ -9,6 +9,7 @@
 // scrambled with the per-match key after reading the JSON, or unscrambled before printing it.
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "ProtocolJson.h"
