@@ -44,6 +44,10 @@ public:
     Message DecodeMessage(ByteView bytes) const;
 };
 
+// The payload of a Stumble event: the obstacle number as 4 bytes little-endian, -1 when no
+// obstacle is known.
+Bytes StumblePayload(int32_t obstacle);
+
 // XORs every byte with the key, repeated from its first byte; the same call undoes it. An empty
 // key leaves the bytes as they are.
 void Scramble(std::span<uint8_t> bytes, ByteView key);
@@ -53,9 +57,9 @@ void Scramble(std::span<uint8_t> bytes, ByteView key);
 Bytes BuildClientDatagram(const std::string& id, uint32_t sequence, const PlayerMessage& message,
                           ByteView key);
 
-// A server's datagram read back: the envelope and the world update its Data carried. Throws
-// ProtocolDecodeError for a datagram that is not a Message, one without Data, or Data that is not
-// a WorldUpdate once unscrambled.
+// A server's datagram read back: the envelope, its Data unscrambled in place, and the world update
+// that Data carried. Throws ProtocolDecodeError for a datagram that is not a Message, one without
+// Data, or Data that is not a WorldUpdate once unscrambled.
 struct ServerDatagram {
     Message envelope;
     WorldUpdate update;

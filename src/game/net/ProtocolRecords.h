@@ -12,13 +12,17 @@
 //
 // Units: positions in meters, x across the track, y up, z the distance covered along it; match
 // times and event stamps in milliseconds.
+//
+// The records form the module RunnerProtocol in namespace Protocol, the names a peer written in
+// another language finds in proto/runner_protocol.proto; the game's own code names them through
+// the using-declarations at the end.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-namespace rampion {
+namespace rampion::Protocol {
 
 // The kinds of runner event, with their wire values.
 enum class PlayerEventType : int32_t {
@@ -141,5 +145,17 @@ public:
 
     bool operator==(const Message&) const = default;
 };
+
+}  // namespace rampion::Protocol
+
+namespace rampion {
+
+using Protocol::Event;
+using Protocol::Message;
+using Protocol::PlayerEventType;
+using Protocol::PlayerMessage;
+using Protocol::PlayerUpdate;
+using Protocol::Vector3;
+using Protocol::WorldUpdate;
 
 }  // namespace rampion

@@ -23,12 +23,18 @@ class Transform;
 class AudioClip;
 }  // namespace engine
 
+namespace rampion::Protocol {
+class WorldUpdate;   // race protocol: the state of the whole race
+class PlayerUpdate;  // race protocol: one runner's state inside a world update
+}  // namespace rampion::Protocol
+
 namespace rampion {
+
+using Protocol::PlayerUpdate;
+using Protocol::WorldUpdate;
 
 class LobbyMessage;        // base of the lobby's JSON messages
 class JoinMatchMessage;    // the lobby's match assignment
-class WorldUpdate;         // race protocol: the state of the whole race
-class PlayerUpdate;        // race protocol: one runner's state inside a world update
 class PlayerProperties;    // one runner of a match
 class CharacterSelection;  // the character screen's record of one character
 class OutfitSelection;     // the character screen's record of one outfit
