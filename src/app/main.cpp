@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,12 +68,11 @@ int main(int argc, char** argv) {
     app.add_flag("--realtime", realtime,
                  "Frames follow the wall clock: frame time as measured, headless frames paced to the "
                  "frame rate (for online play)");
-    auto* framesOption =
-        app.add_option("--frames", frames, "Quit after this many frames")->check(CLI::NonNegativeNumber);
+    app.add_option("--frames", frames, "Quit after this many frames")->check(CLI::NonNegativeNumber);
     auto* screenshotOption =
         app.add_option("--screenshot", screenshot,
-                       "Save a PNG of the frame at --screenshot-at, else of the last frame (with --frames); "
-                       "needs the window")
+                       "Save a PNG of the frame at --screenshot-at, else of the last frame (the --frames "
+                       "one, or the one the run quits in); needs the window")
             ->excludes(headlessFlag);
     app.add_option("--screenshot-at", screenshotAt,
                    "Game seconds of the --screenshot: the first frame whose time reaches them; the run goes on")
@@ -95,9 +95,6 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", RR_VERSION);
     try {
         app.parse(argc, argv);
-        if (!screenshot.empty() && !screenshotAt && framesOption->count() == 0)
-            throw CLI::RequiresError("--screenshot needs --frames N (the last frame) or --screenshot-at SECONDS",
-                                     CLI::ExitCodes::RequiresError);
     } catch (const CLI::ParseError& e) {
         // Help and version end the run well; every real error of the command line ends it alike.
         const int code = app.exit(e);
@@ -178,7 +175,7 @@ int main(int argc, char** argv) {
         engine::RenderSystem& render = engine::RenderSystem::Of(engine);
         if (!screenshot.empty()) {
             if (screenshotAt) render.RequestScreenshotAtTime(screenshot, *screenshotAt);
-            else render.RequestScreenshot(screenshot, frames);
+            else render.RequestScreenshot(screenshot, frames >= 0 ? frames : std::numeric_limits<long>::max());
         }
         content::RegisterScenes(engine, std::move(boot));
         engine.LoadScene(content::kBootScene);

@@ -206,7 +206,6 @@ TEST(ScreenshotOptions, BadMomentsAndMissingPartnersEndTheRunAtOnceWithExitCode2
         {{"--screenshot", "x.png", "--screenshot-at", "nan"}, "--screenshot-at"},
         {{"--screenshot", "x.png", "--screenshot-at", "inf"}, "--screenshot-at"},
         {{"--screenshot-at", "3"}, "--screenshot"},
-        {{"--screenshot", "x.png"}, "--frames"},
         {{"--screenshot", "x.png", "--screenshot-at", "3", "--headless"}, "--headless"},
         {{"--frames", "-3"}, "--frames"},
     };
