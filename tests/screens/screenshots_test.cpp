@@ -209,6 +209,7 @@ TEST(ScreenshotOptions, BadMomentsAndMissingPartnersEndTheRunAtOnceWithExitCode2
         {{"--screenshot", "x.png", "--screenshot-at", "3", "--headless"}, "--headless"},
         {{"--frames", "-3"}, "--frames"},
     };
+    UseOffscreenVideo();  // should a case start the game after all, no window opens on a desktop
     for (const Case& c : cases) {
         std::string line;
         for (const std::string& a : c.arguments) line += a + " ";
