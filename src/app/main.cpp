@@ -3,8 +3,10 @@
 // the frame rate, as online play needs (network replies take real time).
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,14 +28,25 @@
 
 namespace {
 
-// Exit code of a run whose options name something the game does not have.
-constexpr int kExitUnknownName = 2;
+// Exit code of a run whose command line is wrong: an unknown option, a bad value, a name the
+// game does not have. The run does not start.
+constexpr int kExitBadCommandLine = 2;
 
 std::string LevelList() {
     std::string list;
     for (const std::string& level : content::LevelSceneNames()) list += (list.empty() ? "" : ", ") + level;
     return list;
 }
+
+// A moment of game time: a finite number of seconds, 0 or more ("nan" and "inf" read as numbers).
+const CLI::Validator kGameSeconds(
+    [](std::string& text) -> std::string {
+        double seconds = 0.0;
+        if (!CLI::detail::lexical_cast(text, seconds) || !std::isfinite(seconds) || seconds < 0.0)
+            return "must be a number of seconds, 0 or more; got '" + text + "'";
+        return {};
+    },
+    "SECONDS");
 
 }  // namespace
 
@@ -46,6 +59,7 @@ int main(int argc, char** argv) {
     std::string dataDir;
     std::optional<uint32_t> seed;
     std::string screenshot;
+    std::optional<double> screenshotAt;
     auto* headlessFlag = app.add_flag("--headless", headless, "Run without window and sound, on a fixed time step");
     app.add_option("--fixed-dt", fixedDt,
                    "Seconds per frame (default 1/60 when headless); with --realtime, the interval "
@@ -54,11 +68,16 @@ int main(int argc, char** argv) {
     app.add_flag("--realtime", realtime,
                  "Frames follow the wall clock: frame time as measured, headless frames paced to the "
                  "frame rate (for online play)");
-    auto* framesOption =
-        app.add_option("--frames", frames, "Quit after this many frames")->check(CLI::NonNegativeNumber);
-    app.add_option("--screenshot", screenshot, "Save a PNG of the last frame (with --frames; needs the window)")
-        ->needs(framesOption)
-        ->excludes(headlessFlag);
+    app.add_option("--frames", frames, "Quit after this many frames")->check(CLI::NonNegativeNumber);
+    auto* screenshotOption =
+        app.add_option("--screenshot", screenshot,
+                       "Save a PNG of the frame at --screenshot-at, else of the last frame (the --frames "
+                       "one, or the one the run quits in); needs the window")
+            ->excludes(headlessFlag);
+    app.add_option("--screenshot-at", screenshotAt,
+                   "Game seconds of the --screenshot: the first frame whose time reaches them; the run goes on")
+        ->check(kGameSeconds)
+        ->needs(screenshotOption);
     app.add_option("--data-dir", dataDir, "Directory of the save file and the log");
     app.add_option("--seed", seed, "Seed of the engine's random source (default: fresh from the system)");
     std::optional<int> npcCount;
@@ -77,12 +96,14 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e);
+        // Help and version end the run well; every real error of the command line ends it alike.
+        const int code = app.exit(e);
+        return code == 0 ? 0 : kExitBadCommandLine;
     }
     const std::vector<std::string>& levels = content::LevelSceneNames();
     if (!level.empty() && std::find(levels.begin(), levels.end(), level) == levels.end()) {
         std::cerr << "rampion-run: unknown level '" << level << "'; the levels are " << LevelList() << "\n";
-        return kExitUnknownName;
+        return kExitBadCommandLine;
     }
 
     if (!dataDir.empty()) engine::Platform::SetDataDirectory(dataDir);
@@ -152,13 +173,20 @@ int main(int argc, char** argv) {
         engine::RegisterRenderBackends(engine);
         engine::RenderServer::Of(engine);
         engine::RenderSystem& render = engine::RenderSystem::Of(engine);
-        if (!screenshot.empty()) render.RequestScreenshot(screenshot, frames);
+        if (!screenshot.empty()) {
+            if (screenshotAt) render.RequestScreenshotAtTime(screenshot, *screenshotAt);
+            else render.RequestScreenshot(screenshot, frames >= 0 ? frames : std::numeric_limits<long>::max());
+        }
         content::RegisterScenes(engine, std::move(boot));
         engine.LoadScene(content::kBootScene);
         engine.Run(frames);
         if (const content::autoplay::MenuDriver* driver = content::FindMenuDriver(); driver && driver->failed())
             exitCode = 1;
-        if (!screenshot.empty() && !render.lastScreenshotSaved().value_or(false)) {
+        if (!screenshot.empty() && render.screenshotPending()) {
+            std::cerr << "rampion-run: the run ended at game time " << engine.time().time
+                      << " s, before the screenshot " << screenshot << " was due\n";
+            exitCode = 1;
+        } else if (!screenshot.empty() && !render.lastScreenshotSaved().value_or(false)) {
             std::cerr << "rampion-run: the screenshot " << screenshot << " was not saved (see the log)\n";
             exitCode = 1;
         }

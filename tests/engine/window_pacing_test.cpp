@@ -93,6 +93,24 @@ TEST(WindowPacing, TheLimiterHoldsTheRateWhereTheSwapDoesNot) {
     EXPECT_FALSE(engine::VsyncLooksEffective(1.0 / 1000.0, 0));
 }
 
+TEST(WindowPacing, OnlyAnUnseenWindowOnAFixedStepRunsUnpaced) {
+    struct Case {
+        const char* driver;
+        bool fixedStep;
+        bool paced;
+    };
+    const Case cases[] = {
+        {"x11", true, true},  // someone watches the bot race: real speed
+        {"wayland", false, true},
+        {"offscreen", true, false},  // screenshots and benchmarks: as fast as it draws
+        {"dummy", true, false},
+        {"offscreen", false, true},  // on the wall clock the steps must stay a display's
+        {"", true, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(engine::PacedToDisplay(c.driver, c.fixedStep), c.paced) << c.driver << " " << c.fixedStep;
+}
+
 // A clock that moves only when the limiter sleeps or the test says a frame took time.
 class FakeClock {
 public:

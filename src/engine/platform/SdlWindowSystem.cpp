@@ -38,6 +38,7 @@ bool SdlWindowSystem::Open(const std::string& title, int width, int height) {
         return false;
     }
     initialized_ = true;
+    if (const char* driver = SDL_GetCurrentVideoDriver()) videoDriver_ = driver;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -153,7 +154,8 @@ void SdlWindowSystem::MeasureSwaps() {
     // Only while the swaps are believed to wait: a driver that accepts a swap interval and then
     // does not wait (software drivers, a hidden or minimised window) must not leave the loop
     // unpaced. Once found ineffective, the limiter keeps the rate from then on.
-    if (!vsyncEffective_) return;
+    // An unpaced window (nobody sees it) has nothing to learn from its swaps.
+    if (!vsyncEffective_ || !paced_) return;
     const auto now = std::chrono::steady_clock::now();
     if (measuredFrames_ == 0) measureStart_ = now;
     if (++measuredFrames_ <= kMeasuredFrames) return;
@@ -171,10 +173,16 @@ void SdlWindowSystem::UpdatePacing() {
     int refresh = 0;
     SDL_DisplayMode mode;
     if (SDL_GetWindowDisplayMode(window_, &mode) == 0) refresh = mode.refresh_rate;
-    if (refresh == refreshRate_ && Display::revision() == displayRevision_) return;
+    const Engine* engine = Engine::Current();
+    const bool paced = PacedToDisplay(videoDriver_, engine && engine->config().fixedDeltaTime > 0.0f);
+    if (refresh == refreshRate_ && Display::revision() == displayRevision_ && paced == paced_) return;
+    if (!paced && paced_)
+        log::Info("No display shows the window (video driver " + videoDriver_ +
+                  ") and the time step is fixed: frames run as fast as they are drawn");
+    paced_ = paced;
     refreshRate_ = refresh;
     displayRevision_ = Display::revision();
-    const double rate = LimiterRate(vsyncEffective_, refreshRate_, Display::targetFrameRate());
+    const double rate = paced ? LimiterRate(vsyncEffective_, refreshRate_, Display::targetFrameRate()) : 0.0;
     if (rate != limiter_.rate()) limiter_.SetRate(rate);
 }
 

@@ -62,6 +62,10 @@ private:
     // Cleared when the swaps turn out not to wait (see MeasureSwaps).
     bool vsyncEffective_ = false;
     int refreshRate_ = 0;
+    // SDL's name of the video driver the window runs on ("x11", "offscreen", ...).
+    std::string videoDriver_;
+    // Whether the loop is held to a display at all (see PacedToDisplay).
+    bool paced_ = true;
     uint64_t displayRevision_ = ~uint64_t{0};
     FrameLimiter limiter_{0.0};
     // The stretch of frames over which the swaps are timed.

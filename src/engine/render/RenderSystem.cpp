@@ -135,13 +135,17 @@ void RenderSystem::ExtractShadows(RenderFrame& frame) const {
 }
 
 void RenderSystem::RequestScreenshot(std::string path, long frame) {
-    pendingScreenshot_ = ScreenshotRequest{std::move(path), frame};
+    pendingScreenshot_ = ScreenshotRequest{std::move(path), frame, std::nullopt};
+}
+
+void RenderSystem::RequestScreenshotAtTime(std::string path, double seconds) {
+    pendingScreenshot_ = ScreenshotRequest{std::move(path), 0, seconds};
 }
 
 void RenderSystem::TakeScreenshotIfDue() {
     if (!pendingScreenshot_) return;
     Engine& engine = Engine::Get();
-    if (engine.time().frameCount < pendingScreenshot_->frame) return;
+    if (!pendingScreenshot_->Due(engine.time(), engine.quitRequested())) return;
     const ScreenshotRequest request = std::move(*pendingScreenshot_);
     pendingScreenshot_.reset();
     RenderServer& server = RenderServer::Of(engine);
@@ -153,7 +157,8 @@ void RenderSystem::TakeScreenshotIfDue() {
     }
     lastScreenshotSaved_ = WritePng(request.path, *picture);
     if (*lastScreenshotSaved_)
-        log::Info("Screenshot of frame " + std::to_string(engine.time().frameCount) + " saved to " + request.path);
+        log::Info("Screenshot of frame " + std::to_string(engine.time().frameCount) + " (game time " +
+                  std::to_string(engine.time().time) + " s) saved to " + request.path);
 }
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 
 #include "engine/render/RenderFrame.h"
 #include "engine/render/RenderRegistry.h"
+#include "engine/render/ScreenshotRequest.h"
 #include "engine/render/ViewMath.h"
 #include "engine/scene/Engine.h"
 
@@ -57,19 +58,18 @@ public:
     // What the scene shows now, seen on a surface of this size (its aspect shapes the projection).
     RenderFrame Extract(const DrawingSurface& surface);
 
-    // Saves a PNG of the picture of frame `frame` (engine frame number; 0: the next frame drawn),
-    // taken after everything is drawn and before it is shown. A later request replaces a pending one.
+    // Saves a PNG of the picture of frame `frame` (engine frame number; 0: the next frame drawn), or
+    // of the frame in which the run quits if that comes first; taken after everything is drawn and
+    // before it is shown. A later request replaces a pending one.
     void RequestScreenshot(std::string path, long frame = 0);
+    // Saves a PNG of the first frame whose game time (Time::time()) reaches `seconds`; the run goes
+    // on. A later request replaces a pending one.
+    void RequestScreenshotAtTime(std::string path, double seconds);
     bool screenshotPending() const { return pendingScreenshot_.has_value(); }
     // Whether the last requested screenshot was saved; nothing before one has been taken.
     std::optional<bool> lastScreenshotSaved() const { return lastScreenshotSaved_; }
 
 private:
-    struct ScreenshotRequest {
-        std::string path;
-        long frame = 0;
-    };
-
     void Draw();
     void TakeScreenshotIfDue();
     Camera* ChooseCamera() const;
