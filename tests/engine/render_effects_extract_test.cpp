@@ -5,6 +5,8 @@
 
 #include <limits>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/HeightFog.h"
@@ -74,6 +76,31 @@ TEST_F(RenderEffectsExtractTest, EveryLivingParticleIsListedInTheWorldWithItsSiz
 
     emitter->SetActive(false);
     EXPECT_TRUE(Drawn().particles.empty()) << "an inactive system shows nothing";
+}
+
+TEST_F(RenderEffectsExtractTest, AStreakingParticleIsDrawnOutAlongItsMotionInTheWorld) {
+    MainCamera();
+    GameObject* emitter = GameObject::Create("Rain");
+    // Turned upside down: the emitter's up, the way its particles leave, is the world's down.
+    emitter->transform().localRotation = glm::angleAxis(glm::radians(180.0f), glm::vec3(0.0f, 0.0f, 1.0f));
+    auto* rain = emitter->AddComponent<engine::ParticleSystem>();
+    rain->rateOverTime = 0.0f;
+    rain->bursts = {{0.0f, 1}};
+    rain->spreadAngle = 0.0f;
+    rain->startSpeed = 10.0f;
+    rain->lengthScale = 0.05f;
+    auto* round = GameObject::Create("Dust")->AddComponent<engine::ParticleSystem>();
+    round->rateOverTime = 0.0f;
+    round->bursts = {{0.0f, 1}};
+    for (engine::ParticleSystem* system : {rain, round}) system->Play();
+
+    const engine::RenderFrame& frame = Drawn();
+    ASSERT_EQ(frame.particles.size(), 2u);
+    const glm::vec3 stretch = frame.particles[0].stretch;
+    EXPECT_NEAR(stretch.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(stretch.y, -0.5f, 1e-5f) << "half a meter long, downwards in the world";
+    EXPECT_NEAR(stretch.z, 0.0f, 1e-5f);
+    EXPECT_EQ(frame.particles[1].stretch, glm::vec3(0.0f)) << "no length scale: a round disc";
 }
 
 TEST_F(RenderEffectsExtractTest, TheCamerasHeightFogIsDrawnWhileItsScreenEffectsAreOn) {

@@ -113,6 +113,31 @@ TEST_F(RenderGlEffectsTest, AParticleIsASoftDiscFacingTheCameraBlendedOverTheSky
     EXPECT_LT(soft.g, 235);
 }
 
+TEST_F(RenderGlEffectsTest, AStreakingParticleIsDrawnOutAlongItsMotion) {
+    // A white streak 2 m long and 0.2 m wide falling 5 m ahead, to the right: it covers the rows
+    // 10 pixels above and below its middle (column 111, row 60), not the columns 10 either side.
+    GameObject* emitter = GameObject::Create("Drop");
+    emitter->transform().localPosition = {1.5f, 0.0f, 5.0f};
+    auto* drop = emitter->AddComponent<engine::ParticleSystem>();
+    drop->simulationSpace = engine::ParticleSpace::World;
+    drop->rateOverTime = 0.0f;
+    drop->bursts = {{0.0f, 1}};
+    drop->spreadAngle = 0.0f;
+    drop->startSpeed = 0.001f;  // hardly moving, yet drawn out by its direction
+    drop->lengthScale = 2000.0f;
+    drop->startLifetime = 10.0f;
+    drop->startSize = drop->endSize = 0.2f;
+    drop->startColor = drop->endColor = {1.0f, 1.0f, 1.0f, 1.0f};
+    drop->Play();
+
+    const engine::Image picture = Shoot("render_gl_streak_test.png");
+    EXPECT_GT(picture.At(111, 60).b, 200);
+    EXPECT_GT(picture.At(111, 50).b, 200) << "along the streak";
+    EXPECT_GT(picture.At(111, 70).b, 200);
+    EXPECT_NEAR(picture.At(101, 60).g, 77, 2) << "across it: the sky";
+    EXPECT_NEAR(picture.At(121, 60).g, 77, 2);
+}
+
 TEST_F(RenderGlEffectsTest, HeightFogTintsTheLowGroundAndGoesWithTheScreenEffects) {
     // The ground 6 m ahead (row 77) lies 1 m below the mist's top: thick magenta mist.
     auto* mist = camera_->AddComponent<engine::HeightFog>();

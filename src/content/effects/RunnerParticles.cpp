@@ -105,10 +105,12 @@ void AddRunnerParticles(GameObject& root) {
     rain->startSpeed = 13.0f;
     rain->spreadAngle = 4.0f;
     rain->emitterSize = {14.0f, 0.0f, 34.0f};
-    rain->startSize = 0.07f;
-    rain->endSize = 0.07f;
-    rain->startColor = {0.78f, 0.84f, 0.95f, 0.6f};
-    rain->endColor = {0.78f, 0.84f, 0.95f, 0.35f};
+    // Streaks a little darker than the pale city sky and lighter than the asphalt: seen on both.
+    rain->lengthScale = 0.05f;
+    rain->startSize = 0.05f;
+    rain->endSize = 0.05f;
+    rain->startColor = {0.56f, 0.63f, 0.74f, 0.75f};
+    rain->endColor = {0.56f, 0.63f, 0.74f, 0.5f};
     controller->particleEnvironmentRain = rain;
 
     // A white flash with hot sparks below it: one effect of two systems, restarted together.

@@ -14,22 +14,41 @@ namespace {
 constexpr GLuint kCornerLocation = 0;
 constexpr GLuint kCenterSizeLocation = 1;
 constexpr GLuint kColorLocation = 2;
-constexpr int kRecordFloats = 8;  // centre x, y, z, size, colour r, g, b, a
+constexpr GLuint kStretchLocation = 3;
+constexpr int kRecordFloats = 11;  // centre x, y, z, size, colour r, g, b, a, stretch x, y, z
 
-// Per vertex the corner of the quad, per instance the particle's centre and size and its colour.
-// The quad is spread along the camera's right and up, taken from the rows of the view matrix.
+// Per vertex the corner of the quad, per instance the particle's centre and size, its colour and
+// its streak. A disc's quad is spread along the camera's right and up (the rows of the view
+// matrix); a streak's along its own direction, as long as the streak plus its size, and across
+// it as wide as its size, turned about that direction to face the camera.
 constexpr const char* kParticleVertex = R"(#version 330 core
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 aCenterSize;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec3 aStretch;
 uniform mat4 uViewProjection;
+uniform vec3 uCameraPosition;
 uniform vec3 uCameraRight;
 uniform vec3 uCameraUp;
 out vec2 vCorner;
 out vec4 vColor;
 out vec3 vWorldPosition;
 void main() {
-    vec3 world = aCenterSize.xyz + (uCameraRight * aCorner.x + uCameraUp * aCorner.y) * aCenterSize.w;
+    vec3 along = uCameraUp;
+    vec3 across = uCameraRight;
+    float extent = aCenterSize.w;
+    float streak = dot(aStretch, aStretch);
+    if (streak > 1e-8) {
+        vec3 axis = aStretch * inversesqrt(streak);
+        vec3 side = cross(axis, uCameraPosition - aCenterSize.xyz);
+        // Seen end on, a streak is a disc.
+        if (dot(side, side) > 1e-8) {
+            along = axis;
+            across = normalize(side);
+            extent += sqrt(streak);
+        }
+    }
+    vec3 world = aCenterSize.xyz + across * (aCorner.x * aCenterSize.w) + along * (aCorner.y * extent);
     vCorner = aCorner * 2.0;
     vColor = aColor;
     vWorldPosition = world;
@@ -76,6 +95,10 @@ bool GlParticlePass::Start() {
     glVertexAttribPointer(kColorLocation, 4, GL_FLOAT, GL_FALSE, kRecordFloats * sizeof(float),
                           reinterpret_cast<const void*>(4 * sizeof(float)));
     glVertexAttribDivisor(kColorLocation, 1);
+    glEnableVertexAttribArray(kStretchLocation);
+    glVertexAttribPointer(kStretchLocation, 3, GL_FLOAT, GL_FALSE, kRecordFloats * sizeof(float),
+                          reinterpret_cast<const void*>(8 * sizeof(float)));
+    glVertexAttribDivisor(kStretchLocation, 1);
     glBindVertexArray(0);
     return true;
 }
@@ -86,7 +109,7 @@ void GlParticlePass::Draw(const RenderFrame& frame) {
     records_.reserve(frame.particles.size() * kRecordFloats);
     for (const ParticleData& p : frame.particles)
         records_.insert(records_.end(), {p.position.x, p.position.y, p.position.z, p.size, p.color.r, p.color.g,
-                                         p.color.b, p.color.a});
+                                         p.color.b, p.color.a, p.stretch.x, p.stretch.y, p.stretch.z});
     const auto bytes = static_cast<GLsizeiptr>(records_.size() * sizeof(float));
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     // Grown by doubling and orphaned each frame, so the driver need not wait for last frame's draw.

@@ -38,6 +38,11 @@ glm::vec3 ParticleSystem::WorldPositionOf(const Particle& particle) const {
     return transform().TransformPoint(particle.position);
 }
 
+glm::vec3 ParticleSystem::WorldVelocityOf(const Particle& particle) const {
+    if (simulationSpace == ParticleSpace::World) return particle.velocity;
+    return transform().rotation() * particle.velocity;
+}
+
 void ParticleSystem::Simulate(float dt) {
     if (!(dt > 0.0f) || !std::isfinite(dt)) return;
     const glm::vec3 pull = kGravity * gravityModifier * dt;

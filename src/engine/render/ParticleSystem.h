@@ -71,6 +71,8 @@ public:
     ParticleSpace simulationSpace = ParticleSpace::Local;
     /** No more are emitted while this many live. */
     int maxParticles = 100;
+    /** Seconds of motion each particle is drawn out along, as a streak (rain); 0: round. */
+    float lengthScale = 0.0f;
 
     // --- operations ---
     // Starts emitting from the beginning of a cycle (a playing system carries on as it is).
@@ -85,8 +87,9 @@ public:
 
     std::size_t particleCount() const { return particles_.size(); }
     const std::vector<Particle>& particles() const { return particles_; }
-    // A particle's world position (its own for a World system).
+    // A particle's world position and velocity (its own for a World system).
     glm::vec3 WorldPositionOf(const Particle& particle) const;
+    glm::vec3 WorldVelocityOf(const Particle& particle) const;
 
     // Advances the system by dt seconds: particles age, move and die, new ones are emitted.
     void Simulate(float dt);

@@ -50,12 +50,15 @@ struct HeightFogData {
     glm::vec3 color{0.75f};
 };
 
-// One living particle, drawn as a soft disc facing the camera.
+// One living particle, drawn as a soft disc facing the camera, or drawn out into a streak along
+// the way it moves (rain).
 struct ParticleData {
     glm::vec3 position{0.0f};
     /** Diameter, meters. */
     float size = 0.2f;
     glm::vec4 color{1.0f};
+    /** The streak's length and direction in the world, centred on the position; zero for a disc. */
+    glm::vec3 stretch{0.0f};
 };
 
 struct MaterialData {

@@ -169,7 +169,9 @@ void RenderSystem::ExtractParticles(RenderFrame& frame) const {
             const glm::vec4 color = system.startColor + (system.endColor - system.startColor) * life;
             const glm::vec3 position = system.WorldPositionOf(particle);
             if (size <= 0.0f || color.a <= 0.0f || !std::isfinite(position.x + position.y + position.z)) continue;
-            frame.particles.push_back({position, size, color});
+            const glm::vec3 stretch =
+                system.lengthScale > 0.0f ? system.WorldVelocityOf(particle) * system.lengthScale : glm::vec3(0.0f);
+            frame.particles.push_back({position, size, color, stretch});
         }
     });
 }
