@@ -34,14 +34,15 @@ void Burst(ParticleSystem& system, int count) {
 
 // Sparks flying every way from the body, fading from `color` as they shrink.
 ParticleSystem* Sparkle(GameObject& body, const char* name, glm::vec4 color, int count, float speed) {
-    ParticleSystem* system = AddSystem(body, name, {0.0f, 1.1f, 0.0f});
+    // A little behind the runner's back, towards the camera, so the body does not hide them.
+    ParticleSystem* system = AddSystem(body, name, {0.0f, 1.1f, -0.35f});
     Burst(*system, count);
-    system->startLifetime = 0.45f;
+    system->startLifetime = 0.5f;
     system->startSpeed = speed;
     system->spreadAngle = 180.0f;
-    system->emitterSize = glm::vec3(0.5f, 0.8f, 0.5f);
-    system->startSize = 0.16f;
-    system->endSize = 0.02f;
+    system->emitterSize = glm::vec3(0.6f, 0.9f, 0.3f);
+    system->startSize = 0.3f;
+    system->endSize = 0.05f;
     system->startColor = color;
     system->endColor = glm::vec4(glm::vec3(color), 0.0f);
     return system;
@@ -56,16 +57,16 @@ void AddRunnerParticles(GameObject& root) {
 
     // Dust kicked up at the feet, left where the runner came down.
     ParticleSystem* land = AddSystem(root, kLandDust, {0.0f, 0.05f, 0.0f});
-    Burst(*land, 14);
+    Burst(*land, 20);
     land->simulationSpace = ParticleSpace::World;
     land->startLifetime = 0.5f;
     land->startSpeed = 2.0f;
     land->spreadAngle = 80.0f;
     land->emitterSize = {0.6f, 0.0f, 0.4f};
     land->gravityModifier = 0.4f;
-    land->startSize = 0.25f;
-    land->endSize = 0.6f;
-    land->startColor = {0.86f, 0.8f, 0.7f, 0.7f};
+    land->startSize = 0.35f;
+    land->endSize = 0.85f;
+    land->startColor = {0.86f, 0.8f, 0.7f, 0.8f};
     land->endColor = {0.86f, 0.8f, 0.7f, 0.0f};
     controller->particleLand = land;
 
@@ -82,13 +83,13 @@ void AddRunnerParticles(GameObject& root) {
     slide->spreadAngle = 35.0f;
     slide->emitterSize = {0.5f, 0.0f, 0.2f};
     slide->gravityModifier = 0.8f;
-    slide->startSize = 0.15f;
-    slide->endSize = 0.35f;
+    slide->startSize = 0.22f;
+    slide->endSize = 0.5f;
     slide->startColor = {0.9f, 0.88f, 0.82f, 0.75f};
     slide->endColor = {0.9f, 0.88f, 0.82f, 0.0f};
     controller->particleSlide = slide;
 
-    controller->particleCollectible = Sparkle(*body, kCoinSparkle, engine::ColorFromHex("#FFD23F"), 10, 2.2f);
+    controller->particleCollectible = Sparkle(*body, kCoinSparkle, engine::ColorFromHex("#FFD23F"), 12, 2.5f);
     controller->particleCollectibleSpeed = Sparkle(*body, kSpeedSparkle, engine::ColorFromHex("#3FA9FF"), 18, 3.5f);
     controller->particleCollectibleMagnet = Sparkle(*body, kMagnetSparkle, engine::ColorFromHex("#E02828"), 16, 3.0f);
 
@@ -114,22 +115,23 @@ void AddRunnerParticles(GameObject& root) {
     controller->particleEnvironmentRain = rain;
 
     // A white flash with hot sparks below it: one effect of two systems, restarted together.
-    ParticleSystem* flash = AddSystem(*body, kHitFlash, {0.0f, 1.4f, 0.0f});
+    ParticleSystem* flash = AddSystem(*body, kHitFlash, {0.0f, 1.4f, -0.45f});
     Burst(*flash, 1);
-    flash->startLifetime = 0.18f;
+    flash->startLifetime = 0.2f;
     flash->startSpeed = 0.0f;
-    flash->startSize = 1.0f;
-    flash->endSize = 1.8f;
+    flash->startSize = 1.4f;
+    flash->endSize = 2.4f;
     flash->startColor = {1.0f, 1.0f, 0.92f, 0.85f};
     flash->endColor = {1.0f, 0.9f, 0.6f, 0.0f};
     ParticleSystem* sparks = AddSystem(*flash->gameObject(), kHitSparks, glm::vec3(0.0f));
-    Burst(*sparks, 14);
-    sparks->startLifetime = 0.4f;
+    Burst(*sparks, 16);
+    sparks->startLifetime = 0.45f;
     sparks->startSpeed = 4.0f;
     sparks->spreadAngle = 180.0f;
     sparks->gravityModifier = 1.0f;
+    sparks->lengthScale = 0.04f;
     sparks->startSize = 0.12f;
-    sparks->endSize = 0.04f;
+    sparks->endSize = 0.05f;
     sparks->startColor = {1.0f, 0.85f, 0.4f, 1.0f};
     sparks->endColor = {1.0f, 0.35f, 0.1f, 0.0f};
     controller->particleHit = flash;
