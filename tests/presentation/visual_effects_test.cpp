@@ -256,37 +256,54 @@ TEST_F(VisualEffectsTest, AnObjectKeepsItsHeightAboveTheRunnerAndItsOwnXAndZ) {
 // --- particles ---
 
 TEST_F(VisualEffectsTest, PlayParticleRestartsTheEffectAndForPickupsRainAndHitsEverySystemBelowIt) {
-    GameObject* runner = GameObject::Create("Runner");
-    auto* controller = runner->AddComponent<CharacterParticleController>();
-    ParticleSystem* land = SystemWithParticles("Land", runner);
-    ParticleSystem* landPart = SystemWithParticles("Land Part", land->gameObject());
-    ParticleSystem* hit = SystemWithParticles("Hit", runner);
-    ParticleSystem* hitSparks = SystemWithParticles("Hit Sparks", hit->gameObject());
-    ParticleSystem* hitSmoke = SystemWithParticles("Hit Smoke", hitSparks->gameObject());
-    ParticleSystem* bystander = SystemWithParticles("Bystander", runner);
-    controller->particleLand = land;
-    controller->particleHit = hit;
-    const std::vector<ParticleSystem*> all = {land, landPart, hit, hitSparks, hitSmoke, bystander};
-    for (ParticleSystem* system : all) system->Play();
-    Frames(3);  // each has burst once and its cycle is over
-    for (ParticleSystem* system : all) ASSERT_EQ(system->particleCount(), 3u);
-
+    struct Case {
+        ParticleEffect effect;
+        ParticleSystem* CharacterParticleController::*field;
+        bool wholeEffect;  // every system on its object and below it, the system itself included
+    };
+    using C = CharacterParticleController;
+    const Case cases[] = {
+        {ParticleEffect::Land, &C::particleLand, false},
+        {ParticleEffect::Slide, &C::particleSlide, false},
+        {ParticleEffect::Collectible, &C::particleCollectible, true},
+        {ParticleEffect::CollectibleSpeed, &C::particleCollectibleSpeed, true},
+        {ParticleEffect::CollectibleMagnet, &C::particleCollectibleMagnet, true},
+        {ParticleEffect::EnvironmentRain, &C::particleEnvironmentRain, true},
+        {ParticleEffect::Hit, &C::particleHit, true},
+    };
     const auto restarted = [](ParticleSystem* system) { return system->particleCount() == 0 && system->isEmitting(); };
-    controller->PlayParticle(ParticleEffect::Land);
-    EXPECT_TRUE(restarted(land));
-    EXPECT_FALSE(restarted(landPart)) << "landing restarts its own system only";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.effect));
+        GameObject* runner = GameObject::Create("Runner");
+        auto* controller = runner->AddComponent<CharacterParticleController>();
+        // The effect's system with a part below it and one below that, and a bystander beside it.
+        ParticleSystem* system = SystemWithParticles("Effect", runner);
+        ParticleSystem* part = SystemWithParticles("Part", system->gameObject());
+        ParticleSystem* subPart = SystemWithParticles("Sub Part", part->gameObject());
+        ParticleSystem* bystander = SystemWithParticles("Bystander", runner);
+        controller->*c.field = system;
+        const std::vector<ParticleSystem*> all = {system, part, subPart, bystander};
+        for (ParticleSystem* s : all) s->Play();
+        Frames(3);  // each has burst once and its cycle is over
+        for (ParticleSystem* s : all) ASSERT_EQ(s->particleCount(), 3u);
 
-    controller->PlayParticle(ParticleEffect::Hit);
-    EXPECT_TRUE(restarted(hit));
-    EXPECT_TRUE(restarted(hitSparks));
-    EXPECT_TRUE(restarted(hitSmoke));
-    EXPECT_FALSE(restarted(bystander));
-    Frames(1);
-    EXPECT_EQ(hitSmoke->particleCount(), 3u) << "restarted from the beginning: it bursts again";
+        controller->PlayParticle(c.effect);
+        EXPECT_TRUE(restarted(system));
+        EXPECT_EQ(restarted(part), c.wholeEffect);
+        EXPECT_EQ(restarted(subPart), c.wholeEffect);
+        EXPECT_FALSE(restarted(bystander));
+        Frames(1);
+        EXPECT_EQ(system->particleCount(), 3u) << "restarted from the beginning: it bursts again";
 
-    // Effects whose system is not set, and values no effect has, do nothing.
-    for (int effect : {1, 2, 3, 4, 5, 7, -1}) controller->PlayParticle(static_cast<ParticleEffect>(effect));
-    EXPECT_FALSE(restarted(bystander));
+        // The other effects are not set here: asking for them, or for values no effect has, does
+        // nothing.
+        Frames(3);
+        for (int other = -1; other <= 7; ++other)
+            if (other != static_cast<int>(c.effect)) controller->PlayParticle(static_cast<ParticleEffect>(other));
+        for (ParticleSystem* s : all) EXPECT_FALSE(restarted(s));
+        engine::Destroy(runner);
+        Frames(1);
+    }
     EXPECT_EQ(log.Count(engine::LogLevel::Warning) + log.Count(engine::LogLevel::Error), 0u);
 }
 
