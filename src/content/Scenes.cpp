@@ -1,5 +1,6 @@
 #include "content/Scenes.h"
 
+#include "content/effects/LevelEffects.h"
 #include "content/look/LevelLook.h"
 #include "content/net/NoLobby.h"
 #include "content/race/RaceCameras.h"
@@ -94,10 +95,11 @@ engine::GameObject* AddCamera(float fieldOfView) {
     cameraObject->SetTag("MainCamera");
     auto* camera = cameraObject->AddComponent<engine::Camera>();
     camera->fieldOfView = fieldOfView;
-    auto* post = cameraObject->AddComponent<engine::PostProcessingBehaviour>();
+    cameraObject->AddComponent<engine::PostProcessingBehaviour>();
+    // This build runs where the screen effects are affordable: the set-up is not handed the
+    // post-processing it would switch off on a small device, so the camera keeps its effects.
     auto* setup = engine::GameObject::Create("Multi Platform")->AddComponent<rampion::MutliPlatformController>();
     setup->gameCamera = camera;
-    setup->postProcessingBehaviour = post;
     cameraObject->AddComponent<rampion::SetCameraDepthTextureMode>();
     return cameraObject;
 }
@@ -109,6 +111,7 @@ void BuildLevelScene(const std::string& level) {
     engine::GameObject* camera = AddCamera(60.0f);
     camera->AddComponent<engine::CameraBrain>();
     look::AddLevelAir(level, camera);
+    effects::AddLevelEffects(level, camera);
     BuildLevelTrack(level);
     runner::RegisterRunnerTemplates(engine::Engine::Get());
     auto* spawner = engine::GameObject::Create("Player Controller")->AddComponent<rampion::PlayerController>();

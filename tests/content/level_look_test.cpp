@@ -18,6 +18,7 @@
 #include "content/track/LevelTrack.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/NullRenderBackend.h"
@@ -33,6 +34,7 @@
 #include "game/opponents/ServerSimulator.h"
 #include "game/persistence/StorageController.h"
 #include "game/persistence/StorageManager.h"
+#include "game/presentation/LightColorAnimation.h"
 #include "game/runner/Player.h"
 #include "game/runner/PlayerController.h"
 #include "game/track/TrackContent.h"
@@ -109,7 +111,17 @@ TEST_F(LevelLookTest, EveryLevelDrawsItsAirTrackPickupsAndFourRunnersWithoutErro
         // The level's own air.
         const content::look::LevelPalette& palette = content::look::PaletteOf(level);
         EXPECT_EQ(palette.level, level) << "every level has a palette of its own";
-        EXPECT_EQ(frame.light.radiance, glm::vec3(palette.sun) * palette.sunIntensity) << level;
+        // A sun that breathes (its light animated) starts from the palette's light and varies
+        // around it; any other sun shines exactly the palette's.
+        const auto* breathing = engine::Find("Sun")->GetComponent<rampion::LightColorAnimation>();
+        if (breathing) {
+            EXPECT_EQ(breathing->originalColor, palette.sun) << level;
+            EXPECT_EQ(breathing->originalIntensity, palette.sunIntensity) << level;
+            const auto* sun = engine::Find("Sun")->GetComponent<engine::Light>();
+            EXPECT_EQ(frame.light.radiance, glm::vec3(sun->color) * sun->intensity) << level;
+        } else {
+            EXPECT_EQ(frame.light.radiance, glm::vec3(palette.sun) * palette.sunIntensity) << level;
+        }
         EXPECT_LT(frame.light.direction.y, 0.0f) << level << ": the sun shines down";
         EXPECT_TRUE(frame.fog.enabled) << level;
         EXPECT_EQ(frame.fog.color, glm::vec3(palette.fog)) << level;

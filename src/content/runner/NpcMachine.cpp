@@ -1,17 +1,32 @@
 #include "content/runner/NpcMachine.h"
 
+#include "content/effects/RunnerParticles.h"
 #include "content/runner/RunnerMotion.h"
 #include "game/runner/Player.h"
 
 namespace content::runner {
 
 using engine::StateMachine;
+using effects::PlayRunnerParticle;
+using rampion::ParticleEffect;
 
 namespace {
+
+void BeginRunning(StateMachine& m) {
+    if (m.GetString(kPreviousMotionVariable) == kJumpingState) PlayRunnerParticle(m, ParticleEffect::Land);
+}
 
 void BeginSliding(StateMachine& m) {
     m.SetFloat(kLiftVariable, 0.0f);
     LieDown(m);
+    PlayRunnerParticle(m, ParticleEffect::Slide);
+}
+
+void BeginHit(StateMachine& m) { PlayRunnerParticle(m, ParticleEffect::Hit); }
+
+void CountSpeed(StateMachine& m) {
+    CountSpeedBoost(m);
+    PlayRunnerParticle(m, ParticleEffect::CollectibleSpeed);
 }
 
 }  // namespace
@@ -23,12 +38,12 @@ StateMachine* AddNpcMachine(engine::GameObject& runner, engine::GameObject* body
 
     // An opponent does what its updates say, whatever it is doing: every event starts its
     // motion from any state (a motion already running carries on).
-    AddMotion(*m, {kRunningState, 0.0f, false, nullptr, nullptr});
+    AddMotion(*m, {kRunningState, 0.0f, false, BeginRunning, nullptr});
     AddMotion(*m, {kJumpingState, kJumpSeconds, true, nullptr, nullptr}).On(kMotionOverEvent, kRunningState);
     AddMotion(*m, {kSlidingState, kSlideSeconds, false, BeginSliding, nullptr}).On(kMotionOverEvent, kRunningState);
-    AddMotion(*m, {kStumblingState, kStumbleSeconds, false, nullptr, nullptr}).On(kMotionOverEvent, kRunningState);
+    AddMotion(*m, {kStumblingState, kStumbleSeconds, false, BeginHit, nullptr}).On(kMotionOverEvent, kRunningState);
     AddMotion(*m, {kPunchingState, kPunchSeconds, false, RecordPunchSide, nullptr}).On(kMotionOverEvent, kRunningState);
-    AddMotion(*m, {kHitState, kHitSeconds, false, nullptr, nullptr}).On(kMotionOverEvent, kRunningState);
+    AddMotion(*m, {kHitState, kHitSeconds, false, BeginHit, nullptr}).On(kMotionOverEvent, kRunningState);
     AddMotion(*m, {kFinishedState, 0.0f, false, nullptr, nullptr});
     m->AddGlobalTransition(kNpcJumpsEvent, kJumpingState);
     m->AddGlobalTransition(kNpcDucksEvent, kSlidingState);
@@ -36,7 +51,7 @@ StateMachine* AddNpcMachine(engine::GameObject& runner, engine::GameObject* body
     m->AddGlobalTransition(kNpcPunchesEvent, kPunchingState);
     m->AddGlobalTransition(kNpcHitEvent, kHitState);
     m->AddGlobalTransition(rampion::kFinishedLineReachedEvent, kFinishedState);
-    AddReaction(*m, "Speed Collected", kNpcCollidedSpeedEvent, CountSpeedBoost);
+    AddReaction(*m, "Speed Collected", kNpcCollidedSpeedEvent, CountSpeed);
     return m;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/effects/RunnerParticles.h"
 #include "content/runner/RunnerMotion.h"
 #include "content/track/LevelTrack.h"
 #include "engine/core/Time.h"
@@ -11,7 +12,9 @@
 namespace content::runner {
 
 using engine::StateMachine;
+using rampion::ParticleEffect;
 using rampion::PlayerMovementStatus;
+using effects::PlayRunnerParticle;
 
 namespace {
 
@@ -75,6 +78,7 @@ void BeginRunning(StateMachine& m) {
         const int lane = static_cast<int>(std::lround(m.transform().position().x / kLaneWidth));
         m.SetInt(kLaneVariable, std::clamp(lane, -1, 1));
     }
+    if (previous == kJumpingState) PlayRunnerParticle(m, ParticleEffect::Land);
     Report(m, PlayerMovementStatus::Running);
 }
 
@@ -84,12 +88,14 @@ void BeginSliding(StateMachine& m) {
     // Down at once, even out of a jump: the slide is for getting under something now.
     m.SetFloat(kLiftVariable, 0.0f);
     LieDown(m);
+    PlayRunnerParticle(m, ParticleEffect::Slide);
     Report(m, PlayerMovementStatus::Sliding);
 }
 
 void BeginStumbling(StateMachine& m) {
     if (auto* player = m.GetComponent<rampion::Player>()) player->ObstacleHit(m.GetObject(kObstacleVariable));
     m.SetObject(kObstacleVariable, nullptr);
+    PlayRunnerParticle(m, ParticleEffect::Hit);
     Report(m, PlayerMovementStatus::Stumbling);
 }
 
@@ -100,8 +106,23 @@ void BeginPunching(StateMachine& m) {
 
 void ReportRunning(StateMachine& m) { Report(m, PlayerMovementStatus::Running); }
 
-void CountCoin(StateMachine& m) { m.SetInt(kCoinsSeenVariable, m.GetInt(kCoinsSeenVariable) + 1); }
-void CountMagnet(StateMachine& m) { m.SetInt(kMagnetsSeenVariable, m.GetInt(kMagnetsSeenVariable) + 1); }
+void BeginHit(StateMachine& m) {
+    PlayRunnerParticle(m, ParticleEffect::Hit);
+    ReportRunning(m);
+}
+
+void CountCoin(StateMachine& m) {
+    m.SetInt(kCoinsSeenVariable, m.GetInt(kCoinsSeenVariable) + 1);
+    PlayRunnerParticle(m, ParticleEffect::Collectible);
+}
+void CountMagnet(StateMachine& m) {
+    m.SetInt(kMagnetsSeenVariable, m.GetInt(kMagnetsSeenVariable) + 1);
+    PlayRunnerParticle(m, ParticleEffect::CollectibleMagnet);
+}
+void CountSpeed(StateMachine& m) {
+    CountSpeedBoost(m);
+    PlayRunnerParticle(m, ParticleEffect::CollectibleSpeed);
+}
 void ReleaseStick(StateMachine& m) {
     m.SetFloat(rampion::kPlayerMovementDirectionVariable, 0.0f);
     m.SetBool(kStickArmedVariable, true);
@@ -158,7 +179,7 @@ StateMachine* AddPlayerInputMachine(engine::GameObject& runner, engine::GameObje
         .On(hit, kHitState)
         .On(kObstacleHitEvent, kStumblingState)
         .On(kMotionOverEvent, kRunningState);
-    AddMotion(*m, {kHitState, kHitSeconds, false, ReportRunning, HoldLane})
+    AddMotion(*m, {kHitState, kHitSeconds, false, BeginHit, HoldLane})
         .On(kObstacleHitEvent, kStumblingState)
         .On(kMotionOverEvent, kRunningState);
     // Over the line the runner runs out in its lane, then stands.
@@ -170,7 +191,7 @@ StateMachine* AddPlayerInputMachine(engine::GameObject& runner, engine::GameObje
 
     AddReaction(*m, "Stick Released", rampion::kStickReleasedEvent, ReleaseStick);
     AddReaction(*m, "Coin Collected", rampion::kPlayerCollidedEvent, CountCoin);
-    AddReaction(*m, "Speed Collected", rampion::kPlayerCollidedSpeedEvent, CountSpeedBoost);
+    AddReaction(*m, "Speed Collected", rampion::kPlayerCollidedSpeedEvent, CountSpeed);
     AddReaction(*m, "Magnet Collected", rampion::kPlayerCollidedMagnetEvent, CountMagnet);
 
     m->AddTriggerEvent(engine::FsmTrigger::Enter, content::kObstacleTag, kObstacleHitEvent, kObstacleVariable);

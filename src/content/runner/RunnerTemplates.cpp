@@ -1,5 +1,6 @@
 #include "content/runner/RunnerTemplates.h"
 
+#include "content/effects/RunnerParticles.h"
 #include "content/look/RunnerLook.h"
 #include "content/runner/RunnerParts.h"
 #include "engine/anim/Animator.h"
@@ -67,6 +68,7 @@ std::unique_ptr<GameObject> MakeRunner(const std::string& name, const std::strin
         root->AddComponent<rampion::OtherPlayer>();
         root->AddComponent<rampion::OtherPlayerSimulator>();
     }
+    effects::AddRunnerParticles(*root);
     return root;
 }
 

@@ -6,6 +6,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "content/effects/PickupParticles.h"
 #include "content/look/LevelLook.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
@@ -167,6 +168,7 @@ std::unique_ptr<GameObject> MakeCollectible(const rampion::CollectibleTemplate& 
         trigger->radius = kPieceRadius;
         trigger->isTrigger = true;
         look::DressPickup(*piece, source.tag);
+        effects::AddPickupParticles(*piece, source.tag);
         if (coins) {
             auto* bob = piece->AddComponent<rampion::TweenPosition>();
             bob->tweenType = rampion::TweenType::pingPong;

@@ -11,6 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/DriverAllocations.h"
+#include "engine/render/GlFogUniforms.h"
 #include "engine/render/GlShaderSources.h"
 #include "engine/render/PrimitiveMeshes.h"
 
@@ -52,9 +53,11 @@ GlRenderBackend::~GlRenderBackend() {
     // talk to no context at all.
     if (context_ && SDL_GL_GetCurrentContext() == context_) {
         ReleaseGpuObjects();
+        particlePass_.Release();
     } else {
         meshProgram_.Abandon();
         shadowProgram_.Abandon();
+        particlePass_.Abandon();
     }
 }
 
@@ -77,7 +80,8 @@ bool GlRenderBackend::Start() {
         std::string(gl_shaders::kShadowFragmentHead) + gl_shaders::kFogFunction + gl_shaders::kShadowFragmentBody;
     const DriverAllocations shaderCompiler;
     if (!meshProgram_.Build("the meshes", gl_shaders::kMeshVertex, meshFragment.c_str()) ||
-        !shadowProgram_.Build("the blob shadows", gl_shaders::kShadowVertex, shadowFragment.c_str())) {
+        !shadowProgram_.Build("the blob shadows", gl_shaders::kShadowVertex, shadowFragment.c_str()) ||
+        !particlePass_.Start()) {
         log::Error("The renderer's shaders could not be built: nothing will be drawn");
         return false;
     }
@@ -192,6 +196,7 @@ void GlRenderBackend::Draw(const RenderFrame& frame) {
         DrawShadows(frame);
         meshProgram_.Use();
         DrawBatches(frame, true);
+        particlePass_.Draw(frame);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
         glBindVertexArray(0);
@@ -202,11 +207,7 @@ void GlRenderBackend::Draw(const RenderFrame& frame) {
 void GlRenderBackend::SetFrameUniforms(GlProgram& program, const RenderFrame& frame) {
     const glm::mat4 viewProjection = frame.camera.projection * frame.camera.view;
     glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform3fv(program.Uniform("uCameraPosition"), 1, glm::value_ptr(frame.camera.position));
-    glUniform1i(program.Uniform("uFogEnabled"), frame.fog.enabled ? 1 : 0);
-    glUniform3fv(program.Uniform("uFogColor"), 1, glm::value_ptr(frame.fog.color));
-    glUniform1f(program.Uniform("uFogStart"), frame.fog.startDistance);
-    glUniform1f(program.Uniform("uFogEnd"), frame.fog.endDistance);
+    SetFogUniforms(program, frame);
     glUniform3fv(program.Uniform("uAmbient"), 1, glm::value_ptr(frame.ambientColor));
     glUniform3fv(program.Uniform("uLightDirection"), 1, glm::value_ptr(frame.light.direction));
     glUniform3fv(program.Uniform("uLightRadiance"), 1, glm::value_ptr(frame.light.radiance));

@@ -5,7 +5,8 @@
 //
 // Each primitive mesh is uploaded once, at start-up. A frame: clear to the camera's background,
 // upload every instance matrix in one buffer, one instanced draw per batch (opaque batches), the
-// blob shadows in one instanced draw, blended over the ground, then the see-through batches.
+// blob shadows in one instanced draw, blended over the ground, then the see-through batches, then
+// the particles (GlParticlePass.h).
 // Missing GL 3.3 or a shader that fails to build leaves the backend unusable with the reason in the
 // log; GL errors are reported once per kind, never silently.
 #include <array>
@@ -15,6 +16,7 @@
 
 #include <epoxy/gl.h>
 
+#include "engine/render/GlParticlePass.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/RenderServer.h"
 
@@ -56,6 +58,7 @@ private:
     bool usable_ = false;
     GlProgram meshProgram_;
     GlProgram shadowProgram_;
+    GlParticlePass particlePass_;
     std::array<GpuMesh, kPrimitiveMeshCount> meshes_{};
     /** Every instance matrix of the frame, batch after batch; batch i starts at instanceStart_[i]. */
     GLuint instanceBuffer_ = 0;

@@ -4,7 +4,7 @@
 // Lighting is deliberately simple, for a flat-coloured toy world that stays fast in software GL:
 // Lambert diffuse from the one directional light plus a flat ambient, the material's emission on
 // top, then linear distance fog measured from the camera to each fragment (so the fog line stays
-// put while the camera turns).
+// put while the camera turns) and, when the camera has it, the low height fog in front of that.
 namespace engine::gl_shaders {
 
 // Instanced meshes: per vertex a position and a normal, per instance the model matrix
@@ -31,10 +31,31 @@ uniform int uFogEnabled;
 uniform vec3 uFogColor;
 uniform float uFogStart;
 uniform float uFogEnd;
+uniform int uHeightFogEnabled;
+uniform vec3 uHeightFogColor;
+uniform float uHeightFogHeight;
+uniform float uHeightFogDensity;
+uniform float uHeightFogFalloff;
 float FogAmount(vec3 worldPosition) {
     if (uFogEnabled == 0) return 0.0;
     float distanceToEye = distance(worldPosition, uCameraPosition);
     return clamp((distanceToEye - uFogStart) / max(uFogEnd - uFogStart, 0.0001), 0.0, 1.0);
+}
+// The low mist: thick below its height, thinning out above it, more of it the farther away.
+float HeightFogAmount(vec3 worldPosition) {
+    if (uHeightFogEnabled == 0) return 0.0;
+    float distanceToEye = distance(worldPosition, uCameraPosition);
+    float above = max(worldPosition.y - uHeightFogHeight, 0.0);
+    return clamp((1.0 - exp(-uHeightFogDensity * distanceToEye)) * exp(-uHeightFogFalloff * above), 0.0, 1.0);
+}
+// Both fogs over a surface's colour: the distance fog first, the mist in front of it.
+vec3 ApplyFog(vec3 color, vec3 worldPosition) {
+    vec3 fogged = mix(color, uFogColor, FogAmount(worldPosition));
+    return mix(fogged, uHeightFogColor, HeightFogAmount(worldPosition));
+}
+// How much of what lies here the fogs hide, for things that fade rather than tint (shadows).
+float FogCover(vec3 worldPosition) {
+    return 1.0 - (1.0 - FogAmount(worldPosition)) * (1.0 - HeightFogAmount(worldPosition));
 }
 )";
 
@@ -54,7 +75,7 @@ void main() {
     vec3 normal = normalize(vNormal);
     float diffuse = max(dot(normal, -uLightDirection), 0.0);
     vec3 lit = uColor.rgb * (uAmbient + uLightRadiance * diffuse) + uEmission;
-    fragColor = vec4(mix(lit, uFogColor, FogAmount(vWorldPosition)), uColor.a);
+    fragColor = vec4(ApplyFog(lit, vWorldPosition), uColor.a);
 }
 )";
 
@@ -89,7 +110,7 @@ out vec4 fragColor;
 inline constexpr const char* kShadowFragmentBody = R"(
 void main() {
     float rim = 1.0 - smoothstep(0.35, 1.0, length(vDisc));
-    float alpha = vOpacity * rim * (1.0 - FogAmount(vWorldPosition));
+    float alpha = vOpacity * rim * (1.0 - FogCover(vWorldPosition));
     if (alpha <= 0.0) discard;
     fragColor = vec4(0.0, 0.0, 0.0, alpha);
 }

@@ -8,7 +8,7 @@ void NullRenderBackend::Draw(const RenderFrame& frame) {
 }
 
 std::size_t NullRenderBackend::drawCalls() const {
-    return last_.batches.size() + (last_.shadows.empty() ? 0 : 1);
+    return last_.batches.size() + (last_.shadows.empty() ? 0 : 1) + (last_.particles.empty() ? 0 : 1);
 }
 
 std::size_t NullRenderBackend::InstancesOf(PrimitiveMesh mesh) const {

@@ -27,7 +27,8 @@ public:
     // --- what it was given ---
     long framesDrawn() const { return framesDrawn_; }
     const RenderFrame& lastFrame() const { return last_; }
-    // Instanced draws of the last frame: one per batch, one more for the blob shadows if any.
+    // Instanced draws of the last frame: one per batch, one more for the blob shadows if any, one
+    // more for the particles if any.
     std::size_t drawCalls() const;
     // Instances of the last frame drawn with this mesh / this material.
     std::size_t InstancesOf(PrimitiveMesh mesh) const;

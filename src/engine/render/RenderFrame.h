@@ -41,6 +41,26 @@ struct FogData {
     float endDistance = 100.0f;
 };
 
+// Mist lying low (HeightFog.h); on top of the distance fog.
+struct HeightFogData {
+    bool enabled = false;
+    float height = 0.0f;
+    float density = 0.02f;
+    float falloff = 0.5f;
+    glm::vec3 color{0.75f};
+};
+
+// One living particle, drawn as a soft disc facing the camera, or drawn out into a streak along
+// the way it moves (rain).
+struct ParticleData {
+    glm::vec3 position{0.0f};
+    /** Diameter, meters. */
+    float size = 0.2f;
+    glm::vec4 color{1.0f};
+    /** The streak's length and direction in the world, centred on the position; zero for a disc. */
+    glm::vec3 stretch{0.0f};
+};
+
 struct MaterialData {
     uint64_t id = 0;
     std::string name;
@@ -75,9 +95,16 @@ struct RenderFrame {
     glm::vec3 ambientColor{0.0f};
     DirectionalLightData light;
     FogData fog;
+    /** Whether the camera's screen effects are on (its post-processing is not switched off). */
+    bool screenEffects = true;
+    /** Enabled only while the screen effects are on. */
+    HeightFogData heightFog;
     /** Opaque batches first, then the see-through ones (drawn blended, after the shadows). */
     std::vector<DrawBatch> batches;
     std::vector<BlobShadowData> shadows;
+    /** Every particle of every enabled system, system after system; drawn blended after the
+     *  see-through batches. */
+    std::vector<ParticleData> particles;
 
     std::size_t instanceCount() const {
         std::size_t count = 0;

@@ -6,8 +6,11 @@
 #include "engine/core/Log.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
+#include "engine/render/HeightFog.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSimulation.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderEnvironment.h"
 #include "engine/render/RenderServer.h"
 #include "engine/scene/GameObject.h"
@@ -63,6 +66,7 @@ RenderFrame RenderSystem::Extract(const DrawingSurface& surface) {
         frame.camera.view = ViewMatrix(frame.camera.position, t.rotation());
         frame.camera.projection = ProjectionMatrix(camera->lens(), surface.aspect());
         frame.camera.backgroundColor = camera->backgroundColor;
+        ExtractScreenEffects(frame, *camera);
     }
 
     frame.ambientColor = RenderEnvironment::kDefaultAmbient;
@@ -87,6 +91,7 @@ RenderFrame RenderSystem::Extract(const DrawingSurface& surface) {
 
     ExtractBatches(frame);
     ExtractShadows(frame);
+    ExtractParticles(frame);
     return frame;
 }
 
@@ -131,6 +136,43 @@ void RenderSystem::ExtractShadows(RenderFrame& frame) const {
         const float radius = std::max(shadow.radius, 0.0f) * (0.5f + 0.5f * nearness);
         if (opacity <= 0.0f || radius <= 0.0f) return;
         frame.shadows.push_back({{position.x, shadow.groundHeight, position.z}, radius, opacity});
+    });
+}
+
+void RenderSystem::ExtractScreenEffects(RenderFrame& frame, const Camera& camera) {
+    const GameObject& object = *camera.gameObject();
+    // No stack at all is a camera whose effects nobody switched off.
+    const auto* post = object.GetComponent<PostProcessingBehaviour>();
+    frame.screenEffects = post == nullptr || post->isActiveAndEnabled();
+    const auto* fog = object.GetComponent<HeightFog>();
+    if (!frame.screenEffects || !fog || !fog->isActiveAndEnabled()) return;
+    if (!std::isfinite(fog->height) || !std::isfinite(fog->density) || !std::isfinite(fog->falloff)) {
+        if (warnedBadFog_.insert(object.instanceId()).second)
+            log::Warning("The height fog on '" + object.name() + "' has a setting that is not a number; not drawn");
+        return;
+    }
+    frame.heightFog.enabled = true;
+    frame.heightFog.height = fog->height;
+    frame.heightFog.density = std::max(fog->density, 0.0f);
+    frame.heightFog.falloff = std::max(fog->falloff, 0.0f);
+    frame.heightFog.color = fog->color;
+}
+
+void RenderSystem::ExtractParticles(RenderFrame& frame) const {
+    const ParticleSimulation* simulation = ParticleSimulation::Find();
+    if (!simulation) return;
+    simulation->ForEach([&](const ParticleSystem& system) {
+        if (!system.isActiveAndEnabled()) return;
+        for (const Particle& particle : system.particles()) {
+            const float life = particle.lifetime > 0.0f ? std::clamp(particle.age / particle.lifetime, 0.0f, 1.0f) : 1.0f;
+            const float size = system.startSize + (system.endSize - system.startSize) * life;
+            const glm::vec4 color = system.startColor + (system.endColor - system.startColor) * life;
+            const glm::vec3 position = system.WorldPositionOf(particle);
+            if (size <= 0.0f || color.a <= 0.0f || !std::isfinite(position.x + position.y + position.z)) continue;
+            const glm::vec3 stretch =
+                system.lengthScale > 0.0f ? system.WorldVelocityOf(particle) * system.lengthScale : glm::vec3(0.0f);
+            frame.particles.push_back({position, size, color, stretch});
+        }
     });
 }
 

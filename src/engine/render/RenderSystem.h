@@ -1,7 +1,7 @@
 #pragma once
 // The scene side of rendering: in the render phase it extracts what is to be drawn from the scene's
-// components (the main camera, the light, the environment, every enabled mesh renderer and blob
-// shadow) into a RenderFrame and hands it to the render server. In the present phase, before the
+// components (the main camera and its screen effects, the light, the environment, every enabled
+// mesh renderer, blob shadow and particle system) into a RenderFrame and hands it to the render server. In the present phase, before the
 // window swaps, it saves a requested screenshot of the finished picture.
 //
 // Components enrol themselves while enabled (OnEnable / OnDisable), so the system never walks the
@@ -75,6 +75,8 @@ private:
     Camera* ChooseCamera() const;
     void ExtractBatches(RenderFrame& frame);
     void ExtractShadows(RenderFrame& frame) const;
+    void ExtractScreenEffects(RenderFrame& frame, const Camera& camera);
+    void ExtractParticles(RenderFrame& frame) const;
 
     RenderRegistry<MeshRenderer> renderers_;
     RenderRegistry<Light> lights_;
@@ -84,6 +86,8 @@ private:
     std::optional<bool> lastScreenshotSaved_;
     /** Objects whose renderer had no material, warned about once each (by instance id). */
     std::unordered_set<uint64_t> warnedNoMaterial_;
+    /** Cameras whose height fog had an unusable setting, warned about once each. */
+    std::unordered_set<uint64_t> warnedBadFog_;
     /** Scratch of Extract: (mesh, material id) to the batch's index. */
     std::unordered_map<uint64_t, std::size_t> batchIndex_;
 };
