@@ -8,6 +8,7 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "engine/core/Random.h"
 #include "engine/render/ParticleSimulation.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
@@ -204,6 +205,25 @@ TEST(ParticleSystemRepeat, ASeededRunRepeatsExactlyAndAnotherSeedDiffers) {
     ASSERT_EQ(first.size(), 20u);
     EXPECT_EQ(SprayAfterASecond(99u), first);
     EXPECT_NE(SprayAfterASecond(100u), first);
+}
+
+// The race's own random numbers (the computer opponents' choices) must not depend on how many
+// sparks are on screen: a seeded engine draws the same numbers with and without a spraying system.
+TEST(ParticleSystemRepeat, SparksLeaveTheEnginesRandomNumbersAlone) {
+    auto drawAfterASecond = [](bool withSpray) {
+        engine::EngineConfig config;
+        config.fixedDeltaTime = kStep;
+        config.seed = 7u;
+        engine::Engine engine(config);
+        if (withSpray) {
+            auto* system = GameObject::Create("Spray")->AddComponent<ParticleSystem>();
+            system->rateOverTime = 40.0f;
+            system->Play();
+        }
+        for (int i = 0; i < 8; ++i) engine.Frame();
+        return engine::Random::value();
+    };
+    EXPECT_EQ(drawAfterASecond(true), drawAfterASecond(false));
 }
 
 TEST_F(ParticleSystemTest, OnlyEnabledSystemsOnActiveObjectsAreSimulatedAndPlayOnAwakeStartsOnEnable) {

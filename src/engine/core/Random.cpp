@@ -41,17 +41,35 @@ std::mt19937& Generator() {
     return generator;
 }
 
-}  // namespace
+std::mt19937& VisualGenerator() {
+    static std::mt19937 generator = FromEntropy();
+    return generator;
+}
 
-void Random::InitState(uint32_t seed) { Generator().seed(seed); }
+// Any fixed, different start for the visual stream of a seeded run.
+constexpr uint32_t kVisualSeedOffset = 0x9E3779B9u;
 
-void Random::InitFromEntropy() { Generator() = FromEntropy(); }
-
-float Random::value() {
+float UnitValue(std::mt19937& generator) {
     // Dividing by the largest draw makes both 0 and 1 reachable.
-    const uint32_t draw = Generator()();
+    const uint32_t draw = generator();
     return static_cast<float>(static_cast<double>(draw) / 4294967295.0);
 }
+
+}  // namespace
+
+void Random::InitState(uint32_t seed) {
+    Generator().seed(seed);
+    VisualGenerator().seed(seed ^ kVisualSeedOffset);
+}
+
+void Random::InitFromEntropy() {
+    Generator() = FromEntropy();
+    VisualGenerator() = FromEntropy();
+}
+
+float Random::value() { return UnitValue(Generator()); }
+
+float VisualRandom::value() { return UnitValue(VisualGenerator()); }
 
 int Random::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;

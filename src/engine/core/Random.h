@@ -23,4 +23,13 @@ public:
     static float Range(float min, float max);
 };
 
+// A second stream for what only has to look random on screen (particles). Seeded together with
+// Random, from its own start, so that adding or removing a spark never shifts the numbers the
+// race itself draws (the computer opponents' choices), and a seeded run still repeats.
+class VisualRandom {
+public:
+    // A value in [0, 1], both ends included.
+    static float value();
+};
+
 }  // namespace engine

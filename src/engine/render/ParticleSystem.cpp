@@ -86,11 +86,12 @@ void ParticleSystem::Emit(int count) {
 
 void ParticleSystem::EmitOne() {
     // Always five draws per particle, in this order, whatever the settings: a change of shape
-    // does not shift the random numbers of every later particle.
-    const glm::vec3 start{(Random::value() - 0.5f) * emitterSize.x, (Random::value() - 0.5f) * emitterSize.y,
-                          (Random::value() - 0.5f) * emitterSize.z};
-    const float u = Random::value();
-    const float v = Random::value();
+    // does not shift the random numbers of every later particle. They come from the visual
+    // stream, so effects never change what the race draws.
+    const glm::vec3 start{(VisualRandom::value() - 0.5f) * emitterSize.x, (VisualRandom::value() - 0.5f) * emitterSize.y,
+                          (VisualRandom::value() - 0.5f) * emitterSize.z};
+    const float u = VisualRandom::value();
+    const float v = VisualRandom::value();
     const float cosSpread = std::cos(glm::radians(std::clamp(spreadAngle, 0.0f, 180.0f)));
     const float cosTheta = 1.0f - u * (1.0f - cosSpread);
     const float sinTheta = std::sqrt(std::max(0.0f, 1.0f - cosTheta * cosTheta));
