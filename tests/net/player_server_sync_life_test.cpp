@@ -1,0 +1,165 @@
+// The race link's life: opening (and failing to), the watchdog on a silent server, switching off
+// after the race, the app going to the background, destruction, and its place on the runner.
+#include "content/runner/RunnerTemplates.h"
+#include "engine/scene/Engine.h"
+#include "game/runner/PlayerController.h"
+#include "net/SyncFixture.h"
+
+namespace net_test {
+namespace {
+
+using SyncLifeTest = SyncTest;
+
+struct SilenceCase {
+    const char* name;
+    int updatesBeforeSilence;
+};
+
+class SyncTimeoutTest : public SyncTest, public testing::WithParamInterface<SilenceCase> {
+protected:
+    // Coarser, so that twenty seconds pass in few frames; still exact in binary.
+    SyncTimeoutTest() : SyncTest(1.0f / 16.0f) {}
+};
+
+// The watchdog hears only the server: datagrams going out keep nothing alive.
+TEST_P(SyncTimeoutTest, ServerSilentFor20SecondsIsATimeoutAlthoughSendingGoesOn) {
+    Open();
+    for (int i = 0; i < GetParam().updatesBeforeSilence; ++i) {
+        Frames(8);
+        Deliver(Update(1 + i, 100 * i));
+    }
+    const float lastHeard = engine::Time::time();
+    size_t sentDuringSilence = 0;
+    RunUntil(lastHeard, PlayerServerSync::worldUpdateTimeout - 0.25f,
+             [&] { sentDuringSilence += server.Drain().size(); });
+    EXPECT_TRUE(bus.All<NetworkErrorEvent>().empty()) << "too early";
+    // One datagram a frame all along (a few may still be on their way).
+    EXPECT_GE(sentDuringSilence, 300u);
+    RunUntil(lastHeard, PlayerServerSync::worldUpdateTimeout + 0.25f);
+    const std::vector<NetworkErrorEvent> errors = bus.All<NetworkErrorEvent>();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].ErrorMessage, "Server timeout!");
+    EXPECT_TRUE(log.Contains("nextWorldUpdateTimeout"));
+    EXPECT_EQ(Sync(), nullptr);
+    // The race goes on without the link, and without its reports.
+    Frames(10);
+    EXPECT_EQ(bus.All<NetworkErrorEvent>().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Silence, SyncTimeoutTest,
+                         testing::Values(SilenceCase{"ServerNeverAnswers", 0}, SilenceCase{"ServerFallsSilent", 3}),
+                         [](const testing::TestParamInfo<SilenceCase>& info) { return std::string(info.param.name); });
+
+struct BadEndpointCase {
+    const char* name;
+    const char* host;
+    const char* port;
+    const char* saysWhat;  // a word the error's text must contain
+};
+
+class SyncBadEndpointTest : public SyncTest, public testing::WithParamInterface<BadEndpointCase> {};
+
+TEST_P(SyncBadEndpointTest, AnUnusableServerAddressIsANetworkErrorWithoutAThread) {
+    const BadEndpointCase& bad = GetParam();
+    Join(LinkSettings::Server(bad.host, bad.port));
+    Publish(SceneLoadedEvent("Planet"));
+    EXPECT_FALSE(sync->LinkOpen());
+    EXPECT_FALSE(sync->Receiving());
+    Frames(2);
+    const std::vector<NetworkErrorEvent> errors = bus.All<NetworkErrorEvent>();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].ErrorMessage.find(bad.saysWhat), std::string::npos) << errors[0].ErrorMessage;
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, bad.saysWhat));
+    EXPECT_EQ(Sync(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endpoints, SyncBadEndpointTest,
+    testing::Values(BadEndpointCase{"Letters", "127.0.0.1", "port", "port"},
+                    BadEndpointCase{"Empty", "127.0.0.1", "", "port"},
+                    BadEndpointCase{"TrailingJunk", "127.0.0.1", "9000x", "port"},
+                    BadEndpointCase{"Negative", "127.0.0.1", "-9000", "port"},
+                    BadEndpointCase{"Blank", "127.0.0.1", " 9000", "port"},
+                    BadEndpointCase{"TooLarge", "127.0.0.1", "65536", "port"},
+                    BadEndpointCase{"Zero", "127.0.0.1", "0", "port"},
+                    BadEndpointCase{"UnknownHost", "no-such-host.invalid", "9000", "resolve"},
+                    BadEndpointCase{"NoHost", "", "9000", "host"}),
+    [](const testing::TestParamInfo<BadEndpointCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SyncLifeTest, OneSecondAfterAllRunnersFinishedNothingIsSentOrDeliveredAndNoWatchdogFires) {
+    Open();
+    Publish(AllPlayersFinishedEvent());
+    const float finishedAt = engine::Time::time();
+    RunUntil(finishedAt, 0.9f);
+    EXPECT_TRUE(sync->enabled());
+    EXPECT_GT(server.Drain().size(), 15u);
+    RunUntil(finishedAt, 1.1f);
+    EXPECT_FALSE(sync->enabled());
+    EXPECT_FALSE(sync->Receiving());
+    const uint32_t sent = sync->NextSequence();
+    server.Drain();
+    server.Send(Update(1, 100));
+    RunUntil(finishedAt, 1.1f + PlayerServerSync::worldUpdateTimeout * 2.0f);
+    EXPECT_EQ(sync->NextSequence(), sent);
+    EXPECT_TRUE(server.Drain().empty());
+    EXPECT_TRUE(bus.All<NetworkErrorEvent>().empty());
+    EXPECT_TRUE(bus.All<WorldUpdateEvent>().empty());
+}
+
+TEST_F(SyncLifeTest, PausingTheAppDisconnectsOnceAndRemovesTheLinkForGood) {
+    Open();
+    engine().SetPaused(true);
+    EXPECT_EQ(bus.All<PlayerDisconnectEvent>().size(), 1u);
+    Frames(1);
+    EXPECT_EQ(Sync(), nullptr);
+    engine().SetPaused(false);
+    engine().SetPaused(true);
+    Frames(5);
+    EXPECT_EQ(bus.All<PlayerDisconnectEvent>().size(), 1u);
+    EXPECT_TRUE(bus.All<NetworkErrorEvent>().empty());
+    server.Drain();
+    Frames(10);
+    EXPECT_TRUE(server.Drain().empty()) << "sent after the link was removed";
+}
+
+TEST_F(SyncLifeTest, DestroyingTheRunnerWakesAndJoinsTheBlockedReceiver) {
+    Open();
+    Deliver(Update(1, 40));
+    engine::Destroy(runner);
+    Frames(1);  // destroyed at the end of this frame; returning at all means the receiver was woken
+    runner = nullptr;
+    server.Drain();
+    Frames(10);
+    EXPECT_TRUE(server.Drain().empty());
+}
+
+// Offline the spawner switches the link off before it starts, so it never opens.
+TEST_F(SyncLifeTest, TheLocalRunnerTemplateCarriesTheLinkAndTheSpawnerCanSwitchItOff) {
+    content::runner::RegisterRunnerTemplates(engine());
+    const std::string character = "Tamarek";
+    const std::string outfit = content::runner::OutfitNames().front();
+    const engine::GameObject* local = engine().LoadTemplate(
+        PlayerController::TemplatePath(kRunnerTemplateFolder, kPlayerTemplatePrefix, character, outfit));
+    const engine::GameObject* opponent = engine().LoadTemplate(
+        PlayerController::TemplatePath(kRunnerTemplateFolder, kNpcTemplatePrefix, character, outfit));
+    ASSERT_NE(local, nullptr);
+    ASSERT_NE(opponent, nullptr);
+    EXPECT_TRUE(opponent->GetComponentsInChildren<PlayerServerSync>(true).empty());
+
+    engine::GameObject* player = engine().Instantiate(*local);
+    PlayerServerSync* link = player->GetComponent<PlayerServerSync>();
+    ASSERT_NE(link, nullptr);
+    ASSERT_TRUE(RunnerHooks::Current().disableRealTimeSync);
+    RunnerHooks::Current().disableRealTimeSync(*player);
+    RunnerHooks::Current() = {};
+    JoinMatch();
+    Frames(1);
+    Publish(SceneLoadedEvent("Planet"));
+    Frames(5);
+    EXPECT_FALSE(link->enabled());
+    EXPECT_FALSE(link->LinkOpen());
+    EXPECT_FALSE(server.ReceiveRaw(std::chrono::milliseconds(50)).has_value());
+}
+
+}  // namespace
+}  // namespace net_test
