@@ -41,9 +41,13 @@ TEST_P(SyncTimeoutTest, ServerSilentFor20SecondsIsATimeoutAlthoughSendingGoesOn)
     EXPECT_EQ(errors[0].ErrorMessage, "Server timeout!");
     EXPECT_TRUE(log.Contains("nextWorldUpdateTimeout"));
     EXPECT_EQ(Sync(), nullptr);
-    // The race goes on without the link, and without its reports.
+    // The race goes on without the link, and without its reports; the match controller no
+    // longer takes world updates.
     Frames(10);
     EXPECT_EQ(bus.All<NetworkErrorEvent>().size(), 1u);
+    bus.Watch<PlayerUpdateEvent>();
+    Publish(WorldUpdateEvent(std::make_shared<const WorldUpdate>(Update(9, 9000))));
+    EXPECT_TRUE(bus.All<PlayerUpdateEvent>().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Silence, SyncTimeoutTest,

@@ -17,13 +17,15 @@ std::vector<int32_t> PublishedDurations(const BusLog& bus) {
 
 TEST_F(SyncReceiveTest, UpdatesThatArriveBetweenTwoFramesAreAllPublishedInTheNextInOrder) {
     Open();
+    bus.Watch<GameStartedEvent>();
     ServerSends({Update(0, -3000), Update(0, -2000), Update(1, 40)});
     EXPECT_TRUE(bus.All<WorldUpdateEvent>().empty()) << "published off the main thread";
     Frames(1);
     EXPECT_EQ(PublishedDurations(bus), (std::vector<int32_t>{-3000, -2000, 40}));
     EXPECT_EQ(sync->duration, 40);
     EXPECT_EQ(sync->QueuedWorldUpdates(), 0u);
-    // The match controller reads them as the race's clock: the countdown has begun.
+    // The match controller has taken the first update with a tick above 0 as the start.
+    EXPECT_EQ(bus.All<GameStartedEvent>().size(), 1u);
     Frames(1);
     EXPECT_EQ(PublishedDurations(bus).size(), 3u);
 }
