@@ -29,12 +29,14 @@ TEST_P(SyncTimeoutTest, ServerSilentFor20SecondsIsATimeoutAlthoughSendingGoesOn)
         Deliver(Update(1 + i, 100 * i));
     }
     const float lastHeard = engine::Time::time();
-    size_t sentDuringSilence = 0;
-    RunUntil(lastHeard, PlayerServerSync::worldUpdateTimeout - 0.25f,
-             [&] { sentDuringSilence += server.Drain().size(); });
+    const uint32_t firstSilent = sync->NextSequence();
+    // Reading along keeps the server's buffer from overflowing.
+    RunUntil(lastHeard, PlayerServerSync::worldUpdateTimeout - 0.25f, [&] { server.Drain(); });
     EXPECT_TRUE(bus.All<NetworkErrorEvent>().empty()) << "too early";
-    // One datagram a frame all along (a few may still be on their way).
-    EXPECT_GE(sentDuringSilence, 300u);
+    // One datagram a frame all along, and they reach the server.
+    const uint32_t lastSilent = sync->NextSequence() - 1;
+    EXPECT_GE(lastSilent - firstSilent, 300u);
+    EXPECT_TRUE(server.Reached(lastSilent));
     RunUntil(lastHeard, PlayerServerSync::worldUpdateTimeout + 0.25f);
     const std::vector<NetworkErrorEvent> errors = bus.All<NetworkErrorEvent>();
     ASSERT_EQ(errors.size(), 1u);
@@ -96,22 +98,24 @@ TEST_F(SyncLifeTest, OneSecondAfterAllRunnersFinishedNothingIsSentOrDeliveredAnd
     const float finishedAt = engine::Time::time();
     RunUntil(finishedAt, 0.9f);
     EXPECT_TRUE(sync->enabled());
-    EXPECT_GT(server.Drain().size(), 15u);
+    EXPECT_GT(sync->NextSequence(), 15u);
     RunUntil(finishedAt, 1.1f);
     EXPECT_FALSE(sync->enabled());
     EXPECT_FALSE(sync->Receiving());
     const uint32_t sent = sync->NextSequence();
-    server.Drain();
+    ASSERT_TRUE(server.Reached(sent - 1));
     server.Send(Update(1, 100));
     RunUntil(finishedAt, 1.1f + PlayerServerSync::worldUpdateTimeout * 2.0f);
     EXPECT_EQ(sync->NextSequence(), sent);
-    EXPECT_TRUE(server.Drain().empty());
+    EXPECT_EQ(server.HighestUntilQuiet(), std::optional<uint32_t>(sent - 1));
     EXPECT_TRUE(bus.All<NetworkErrorEvent>().empty());
     EXPECT_TRUE(bus.All<WorldUpdateEvent>().empty());
 }
 
 TEST_F(SyncLifeTest, PausingTheAppDisconnectsOnceAndRemovesTheLinkForGood) {
     Open();
+    // The frame that removes the link may still send this one.
+    const uint32_t lastAllowed = sync->NextSequence();
     engine().SetPaused(true);
     EXPECT_EQ(bus.All<PlayerDisconnectEvent>().size(), 1u);
     Frames(1);
@@ -121,20 +125,19 @@ TEST_F(SyncLifeTest, PausingTheAppDisconnectsOnceAndRemovesTheLinkForGood) {
     Frames(5);
     EXPECT_EQ(bus.All<PlayerDisconnectEvent>().size(), 1u);
     EXPECT_TRUE(bus.All<NetworkErrorEvent>().empty());
-    server.Drain();
     Frames(10);
-    EXPECT_TRUE(server.Drain().empty()) << "sent after the link was removed";
+    EXPECT_LE(server.HighestUntilQuiet().value_or(0), lastAllowed) << "sent after the link was removed";
 }
 
 TEST_F(SyncLifeTest, DestroyingTheRunnerWakesAndJoinsTheBlockedReceiver) {
     Open();
     Deliver(Update(1, 40));
+    const uint32_t lastAllowed = sync->NextSequence();
     engine::Destroy(runner);
     Frames(1);  // destroyed at the end of this frame; returning at all means the receiver was woken
     runner = nullptr;
-    server.Drain();
     Frames(10);
-    EXPECT_TRUE(server.Drain().empty());
+    EXPECT_LE(server.HighestUntilQuiet().value_or(0), lastAllowed);
 }
 
 // Offline the spawner switches the link off before it starts, so it never opens.

@@ -1,7 +1,5 @@
 // The race link's side of receiving: world updates handed to the game on the main thread in
 // arrival order, acknowledgements, strangers kept out, and failed receives reported once.
-#include <boost/asio/ip/udp.hpp>
-
 #include "net/SyncFixture.h"
 
 namespace net_test {
@@ -43,10 +41,9 @@ TEST_F(SyncReceiveTest, TheServersAcknowledgementsMarkTheSentRecords) {
 
 TEST_F(SyncReceiveTest, DatagramsFromAnotherSenderNeverReachTheGame) {
     Open();
-    boost::asio::io_context context;
-    udp::socket stranger(context, udp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0));
+    LoopbackSocket stranger;
     // A well-formed update with the right key, only from the wrong address.
-    stranger.send_to(boost::asio::buffer(server.Datagram(Update(1, 111))), *server.client());
+    stranger.SendTo(server.Datagram(Update(1, 111)), *server.client());
     ServerSends({Update(1, 222), Update(2, 333)});
     Frames(1);
     EXPECT_EQ(PublishedDurations(bus), (std::vector<int32_t>{222, 333}));

@@ -90,11 +90,11 @@ TEST_F(SyncSendTest, SequencesRiseByOneAndTheRecordKeepsTheLast32) {
     Open();
     while (sync->NextSequence() < 40) Frames(1);
     for (uint32_t sequence = 1; sequence < 40; ++sequence) {
-        std::optional<ClientDatagram> datagram = server.Receive();
+        std::optional<ClientDatagram> datagram = server.ReceiveSequence(sequence);
         ASSERT_TRUE(datagram.has_value());
-        EXPECT_EQ(datagram->envelope.Sequence, sequence);
         EXPECT_EQ(datagram->message.Sequence, static_cast<int32_t>(sequence));
     }
+    EXPECT_EQ(server.HighestUntilQuiet(), std::optional<uint32_t>(39u)) << "more datagrams than sequences";
     std::vector<uint32_t> expected;
     for (uint32_t sequence = 8; sequence <= 39; ++sequence) expected.push_back(sequence);
     EXPECT_EQ(sync->SentSequences(), expected);

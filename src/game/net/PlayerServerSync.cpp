@@ -158,9 +158,10 @@ void PlayerServerSync::DoRecv(ConnectedUdpSocket& udpClient) {
             _sendData.Acknowledge(datagram->envelope.Ack, datagram->envelope.AckField);
         } catch (const std::exception& e) {
             if (_finished.load()) return;
-            failedReceives_.fetch_add(1);
             // The main thread reports it and removes the component; until then receiving goes on.
             SetNetworkError(e.what());
+            // Counted after the error is in place: whoever sees the count sees the error.
+            failedReceives_.fetch_add(1);
         }
     }
 }

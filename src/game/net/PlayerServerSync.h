@@ -110,7 +110,7 @@ public:
     std::vector<Event> PendingEvents() const;
     // World updates received and not yet handed to the game.
     size_t QueuedWorldUpdates() const;
-    // Receives that failed so far.
+    // Receives that failed so far; each is already set as the network error when counted.
     uint64_t FailedReceives() const { return failedReceives_.load(); }
     // The port the link sends from; 0 while it is closed.
     uint16_t LocalPort() const { return _udpClient ? _udpClient->LocalPort() : 0; }
