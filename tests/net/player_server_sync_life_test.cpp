@@ -140,25 +140,29 @@ TEST_F(SyncLifeTest, DestroyingTheRunnerWakesAndJoinsTheBlockedReceiver) {
     EXPECT_LE(server.HighestUntilQuiet().value_or(0), lastAllowed);
 }
 
+class ShippedRunnerTest : public SyncTest {
+protected:
+    ~ShippedRunnerTest() override { RunnerHooks::Current() = {}; }
+
+    const engine::GameObject* Template(const char* prefix) {
+        content::runner::RegisterRunnerTemplates(engine());
+        return engine().LoadTemplate(PlayerController::TemplatePath(kRunnerTemplateFolder, prefix, "Tamarek",
+                                                                    content::runner::OutfitNames().front()));
+    }
+};
+
 // Offline the spawner switches the link off before it starts, so it never opens.
-TEST_F(SyncLifeTest, TheLocalRunnerTemplateCarriesTheLinkAndTheSpawnerCanSwitchItOff) {
-    content::runner::RegisterRunnerTemplates(engine());
-    const std::string character = "Tamarek";
-    const std::string outfit = content::runner::OutfitNames().front();
-    const engine::GameObject* local = engine().LoadTemplate(
-        PlayerController::TemplatePath(kRunnerTemplateFolder, kPlayerTemplatePrefix, character, outfit));
-    const engine::GameObject* opponent = engine().LoadTemplate(
-        PlayerController::TemplatePath(kRunnerTemplateFolder, kNpcTemplatePrefix, character, outfit));
-    ASSERT_NE(local, nullptr);
+TEST_F(ShippedRunnerTest, TheLocalRunnerTemplateCarriesTheLinkAndTheSpawnerCanSwitchItOff) {
+    const engine::GameObject* opponent = Template(kNpcTemplatePrefix);
     ASSERT_NE(opponent, nullptr);
     EXPECT_TRUE(opponent->GetComponentsInChildren<PlayerServerSync>(true).empty());
-
+    const engine::GameObject* local = Template(kPlayerTemplatePrefix);
+    ASSERT_NE(local, nullptr);
     engine::GameObject* player = engine().Instantiate(*local);
     PlayerServerSync* link = player->GetComponent<PlayerServerSync>();
     ASSERT_NE(link, nullptr);
     ASSERT_TRUE(RunnerHooks::Current().disableRealTimeSync);
     RunnerHooks::Current().disableRealTimeSync(*player);
-    RunnerHooks::Current() = {};
     JoinMatch();
     Frames(1);
     Publish(SceneLoadedEvent("Planet"));
@@ -166,6 +170,28 @@ TEST_F(SyncLifeTest, TheLocalRunnerTemplateCarriesTheLinkAndTheSpawnerCanSwitchI
     EXPECT_FALSE(link->enabled());
     EXPECT_FALSE(link->LinkOpen());
     EXPECT_FALSE(server.ReceiveRaw(std::chrono::milliseconds(50)).has_value());
+}
+
+// Online the runner's own parts hear the lost link too (the runner stops); the link still goes.
+TEST_F(ShippedRunnerTest, OnlineTheShippedRunnerTalksToTheServerUntilTheLinkIsLost) {
+    const engine::GameObject* local = Template(kPlayerTemplatePrefix);
+    ASSERT_NE(local, nullptr);
+    JoinMatch();
+    runner = engine().Instantiate(*local);
+    sync = Sync();
+    ASSERT_NE(sync, nullptr);
+    Frames(1);
+    Publish(SceneLoadedEvent("Planet"));
+    Frames(1);
+    ASSERT_TRUE(server.Receive().has_value());
+    Deliver(Update(0, -5000));
+    EXPECT_EQ(bus.All<WorldUpdateEvent>().size(), 1u);
+    server.SendRaw(Bytes{0xFF, 0xFF, 0xFF});
+    ASSERT_TRUE(WaitUntil([&] { return sync->FailedReceives() == 1; }));
+    Frames(2);
+    EXPECT_EQ(bus.All<NetworkErrorEvent>().size(), 1u);
+    EXPECT_EQ(Sync(), nullptr);
+    EXPECT_FALSE(runner->activeSelf());
 }
 
 }  // namespace
