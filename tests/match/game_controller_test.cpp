@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "GameControllerFixture.h"
+#include "engine/core/Random.h"
+#include "game/persistence/RandomSeed.h"
 #include "game/persistence/SeededRandom.h"
 
 namespace match_test {
@@ -185,7 +188,7 @@ TEST_F(GameControllerTest, TheKeyComesFromANineByteSecret) {
         int32_t seed2;
         size_t length;
     };
-    for (const Case c : {Case{kSecret, 0x04030201, -1, 5}, Case{"EAAAACAAAAAA", 16, 32, 0}}) {
+    for (const Case c : {Case{kSecret, 0x04030201, -1, 5}, Case{"EAAAACAAAAAB", 16, 32, 1}}) {
         SCOPED_TRACE(c.secret);
         Join({Player(0)}, 0, c.secret);
         Random1 expected(c.seed1, c.seed2);
@@ -207,6 +210,33 @@ TEST_F(GameControllerTest, AnyOtherSecretGivesARandomKeyOf128BytesAndALogLine) {
     const auto previous = controller->encData;
     Join({Player(0)}, 0, "");
     EXPECT_NE(controller->encData, previous);  // drawn afresh, not a fixed fallback
+}
+
+TEST_F(GameControllerTest, ANineByteSecretWithKeyLengthZeroIsBrokenToo) {
+    // Seeds 16 and 32, length byte 0: such a key would leave every datagram in the clear.
+    Join({Player(0)}, 0, "EAAAACAAAAAA");
+    EXPECT_EQ(controller->encData.size(), 128u);
+    EXPECT_EQ(log.CountContaining("secret with a key length of 1 to 255 expected!"), 1u);
+    EXPECT_FALSE(log.Contains("secret with 9 bytes expected!"));
+    Random1 fromTheSecretsSeeds(16, 32);
+    std::vector<uint8_t> notTheFallback(128);
+    for (auto& byte : notTheFallback) byte = static_cast<uint8_t>(fromTheSecretsSeeds.Next(256));
+    EXPECT_NE(controller->encData, notTheFallback);
+}
+
+TEST_F(GameControllerTest, AFallbackDrawOfExactlyOneSeedsTheKeyWithTheTopSeed) {
+    // This seed makes the engine's first draw exactly 1.0; the second is an ordinary one.
+    constexpr uint32_t kFirstDrawIsOne = 14784396;
+    engine::Random::InitState(kFirstDrawIsOne);
+    ASSERT_EQ(engine::Random::value(), 1.0f);
+    const float second = engine::Random::value();
+
+    engine::Random::InitState(kFirstDrawIsOne);
+    Join({Player(0)}, 0, "");
+    Random1 expected(std::numeric_limits<int32_t>::max(), SeedFromDraw(second));
+    std::vector<uint8_t> key(128);
+    for (auto& byte : key) byte = static_cast<uint8_t>(expected.Next(256));
+    EXPECT_EQ(controller->encData, key);
 }
 
 // --- countdown and start ---

@@ -139,6 +139,11 @@ TEST(LobbyMessagesJson, BadInputNamesTheRecordAndTheField) {
     }
     const std::string notJson = ErrorOf([] { ServerErrorMessage::FromJson("{\"message\": "); });
     EXPECT_EQ(notJson.rfind("ServerErrorMessage: not valid JSON", 0), 0u) << notJson;
+    // A number no double can hold is refused by the parser itself, with the same kind of error.
+    const std::string overflow = ErrorOf([] { ServerInfoMessage::FromJson(R"({"sequence": 1e400})"); });
+    EXPECT_EQ(overflow.rfind("ServerInfoMessage: not valid JSON", 0), 0u) << overflow;
+    const std::string envelope = ErrorOf([] { ServerMessage::FromJson(R"({"type": -1e400})"); });
+    EXPECT_EQ(envelope.rfind("ServerMessage: not valid JSON", 0), 0u) << envelope;
 }
 
 }  // namespace

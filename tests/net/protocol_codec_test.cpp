@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/net/ProtocolCodec.h"
@@ -257,6 +258,23 @@ TEST(ProtocolScrambling, RepeatsTheKeyAndUndoesItself) {
     EXPECT_EQ(untouched, original);
 }
 
+TEST(ProtocolScrambling, AgreesWithTheByteByByteRuleForEveryKeyAndDataLength) {
+    // Short keys are widened and long data goes eight bytes at a time: every seam between key
+    // repeats, words and tails must still give byte i XOR key[i mod length].
+    for (const size_t keyLength : {1u, 2u, 7u, 8u, 9u, 63u, 64u, 65u, 128u, 255u}) {
+        Bytes key(keyLength);
+        for (size_t i = 0; i < keyLength; ++i) key[i] = static_cast<uint8_t>(0x9d * i + 0x35);
+        for (const size_t dataLength : {0u, 1u, 7u, 63u, 64u, 65u, 200u, 1021u}) {
+            Bytes data(dataLength);
+            for (size_t i = 0; i < dataLength; ++i) data[i] = static_cast<uint8_t>(i * 31 + 7);
+            Bytes expected = data;
+            for (size_t i = 0; i < dataLength; ++i) expected[i] ^= key[i % keyLength];
+            Scramble(data, key);
+            ASSERT_EQ(data, expected) << "key " << keyLength << ", data " << dataLength;
+        }
+    }
+}
+
 TEST(ProtocolDatagrams, ClientDatagramIsTheScrambledMessageInsideTheEnvelope) {
     const PlayerMessage message = protocol_samples::BusyPlayerMessage();
     const Bytes key = protocol_samples::SampleKey();
@@ -299,6 +317,28 @@ TEST(ProtocolDatagrams, ServerDatagramIsReadBackOrRefusedWithAReason) {
     // Data that was never scrambled: unscrambling turns it into bytes that are no WorldUpdate.
     EXPECT_NE(errorOf(Model().Encode(Message("server", 1, 0, 0, 0, 0, Model().Encode(update)))).find("WorldUpdate"),
               std::string::npos);
+}
+
+TEST(ProtocolModelThreads, MainAndReceiveThreadShareTheOneModel) {
+    // The receive thread decodes world updates while the main thread builds datagrams; the
+    // thread sanitizer build watches this for shared state.
+    const Bytes key = protocol_samples::SampleKey();
+    Bytes data = Model().Encode(protocol_samples::FourRunnerWorldUpdate());
+    Scramble(data, key);
+    const Bytes serverDatagram = Model().Encode(Message("server", 1, 0, 0, 0, 0, data));
+    const PlayerMessage message = protocol_samples::BusyPlayerMessage();
+    const Bytes clientDatagram = BuildClientDatagram("spoj", 3, message, key);
+
+    bool receivedAll = true;
+    std::thread receiver([&] {
+        for (int i = 0; i < 500; ++i)
+            receivedAll = receivedAll && ReadServerDatagram(serverDatagram, key).update.Players.size() == 4;
+    });
+    bool sentAll = true;
+    for (int i = 0; i < 500; ++i) sentAll = sentAll && BuildClientDatagram("spoj", 3, message, key) == clientDatagram;
+    receiver.join();
+    EXPECT_TRUE(receivedAll);
+    EXPECT_TRUE(sentAll);
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include <openssl/evp.h>
 
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Platform.h"
@@ -23,6 +22,7 @@
 #include "game/net/LobbyMessages.h"
 #include "game/net/ProtocolRecords.h"
 #include "game/persistence/GameData.h"
+#include "game/persistence/RandomSeed.h"
 #include "game/persistence/SeededRandom.h"
 #include "game/persistence/StorageController.h"
 
@@ -66,13 +66,6 @@ int32_t LittleEndianInt32(const std::vector<uint8_t>& bytes, size_t offset) {
                            static_cast<uint32_t>(bytes[offset + 2]) << 16 |
                            static_cast<uint32_t>(bytes[offset + 3]) << 24;
     return static_cast<int32_t>(value);
-}
-
-// A uniform value in [0, 1] times 2^31, truncated; 1.0 itself wraps to the lowest int32, as a
-// 32-bit conversion does.
-int32_t RandomSeed() {
-    const double scaled = static_cast<double>(engine::Random::value()) * 2147483648.0;
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(scaled)));
 }
 
 // "mm:ss" of the minutes and seconds of the elapsed time; the hours are not shown, so the text
@@ -286,13 +279,17 @@ void GameController::DeriveEncData(const std::string& secret) {
     int32_t seed1 = 0;
     int32_t seed2 = 0;
     size_t length = 0;
-    if (bytes && bytes->size() == kSecretSize) {
+    const bool nineBytes = bytes && bytes->size() == kSecretSize;
+    if (nineBytes && (*bytes)[8] != 0) {
         seed1 = LittleEndianInt32(*bytes, 0);
         seed2 = LittleEndianInt32(*bytes, 4);
         length = (*bytes)[8];
     } else {
-        // The race still runs; it only cannot talk to a server that expects the proper key.
-        engine::log::Error("secret with 9 bytes expected!");
+        // The race still runs; it only cannot talk to a server that expects the proper key. A key
+        // of length 0 would scramble nothing and send every race in the clear: as broken as a
+        // secret of the wrong size.
+        engine::log::Error(nineBytes ? "secret with a key length of 1 to 255 expected!"
+                                     : "secret with 9 bytes expected!");
         seed1 = RandomSeed();
         seed2 = RandomSeed();
         length = kFallbackKeyLength;

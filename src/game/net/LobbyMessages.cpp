@@ -11,10 +11,11 @@ using Json = nlohmann::ordered_json;
 using json_fields::Read;
 
 // Parses the text of one record; malformed text becomes the same kind of error as a bad field.
+// Not only syntax errors: a number too large for a double (1e400) is refused as out of range.
 Json Parse(std::string_view text, const char* record) {
     try {
         return Json::parse(text);
-    } catch (const Json::parse_error& error) {
+    } catch (const Json::exception& error) {
         throw JsonFieldError(std::string(record) + ": not valid JSON (" + error.what() + ")");
     }
 }

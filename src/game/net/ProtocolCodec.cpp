@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 #include "game/net/ProtocolWire.h"
 
@@ -192,18 +193,35 @@ void ReadVector3Body(WireReader& in, Vector3& value) {
     }
 }
 
+// How every encoder writes a Vector3: the three floats in order, each with its one-byte tag.
+bool IsCanonicalVector3(ByteView bytes) {
+    return bytes.size() == kVector3Size && bytes[0] == Tag(1, kFixed32) && bytes[5] == Tag(2, kFixed32) &&
+           bytes[10] == Tag(3, kFixed32);
+}
+
 void ReadOptionalVector3(WireReader& in, const FieldTag& tag, const char* field, std::optional<Vector3>& value) {
     in.Expect(tag, kLengthDelimited, field);
-    WireReader nested = in.ReadNested("Vector3");
+    const ByteView bytes = in.ReadLengthDelimited();
     if (!value) value.emplace();
+    // Every position and direction of a datagram takes this way; anything else (fields missing,
+    // repeated, unknown) is read field by field.
+    if (IsCanonicalVector3(bytes)) {
+        value->X = BitsFloat(LoadFixed32(bytes.data() + 1));
+        value->Y = BitsFloat(LoadFixed32(bytes.data() + 6));
+        value->Z = BitsFloat(LoadFixed32(bytes.data() + 11));
+        return;
+    }
+    WireReader nested = in.Nested(bytes, "Vector3");
     ReadVector3Body(nested, *value);
 }
 
 void AppendBytes(WireReader& in, const FieldTag& tag, const char* field, std::optional<Bytes>& value) {
     in.Expect(tag, kLengthDelimited, field);
     const ByteView piece = in.ReadLengthDelimited();
-    if (!value) value.emplace();
-    value->insert(value->end(), piece.begin(), piece.end());
+    if (value)
+        value->insert(value->end(), piece.begin(), piece.end());
+    else
+        value.emplace(piece.begin(), piece.end());
 }
 
 PlayerEventType ReadEventType(WireReader& in, const FieldTag& tag) {
@@ -236,6 +254,55 @@ void ReadEventBody(WireReader& in, Event& value) {
                 in.Skip(tag.type);
         }
     }
+}
+
+// How many entries of a length-delimited field the bytes hold, counted before a list is read so
+// that it is allocated once. Stops quietly at anything malformed: reading reports it. Worth it for
+// the runners of a world update; the few events of one runner cost less to grow than to count.
+size_t CountEntries(ByteView bytes, uint32_t field) {
+    size_t count = 0;
+    const uint8_t* at = bytes.data();
+    const uint8_t* end = at + bytes.size();
+    const auto varint = [&](uint64_t& value) {
+        value = 0;
+        for (unsigned shift = 0; shift < 64 && at < end; shift += 7) {
+            const uint8_t byte = *at++;
+            value |= static_cast<uint64_t>(byte & 0x7f) << shift;
+            if (byte < 0x80) return true;
+        }
+        return false;
+    };
+    while (at < end) {
+        uint64_t tag = 0;
+        uint64_t length = 0;
+        if (!varint(tag)) break;
+        switch (tag & 7) {
+            case kVarint:
+                if (!varint(length)) return count;
+                break;
+            case kFixed64:
+                if (end - at < 8) return count;
+                at += 8;
+                break;
+            case kLengthDelimited:
+                if (!varint(length) || length > static_cast<uint64_t>(end - at)) return count;
+                at += length;
+                if (tag >> 3 == field) ++count;
+                break;
+            case kFixed32:
+                if (end - at < 4) return count;
+                at += 4;
+                break;
+            default:
+                return count;
+        }
+    }
+    return count;
+}
+
+template <typename List>
+void ReserveEntries(List& list, ByteView bytes, uint32_t field) {
+    list.reserve(list.size() + CountEntries(bytes, field));
 }
 
 void AppendEvent(WireReader& in, const FieldTag& tag, std::vector<Event>& events) {
@@ -295,6 +362,7 @@ void ReadPlayerUpdateBody(WireReader& in, PlayerUpdate& value) {
 }
 
 void ReadWorldUpdateBody(WireReader& in, WorldUpdate& value) {
+    ReserveEntries(value.Players, in.Remaining(), 4);
     while (!in.AtEnd()) {
         const FieldTag tag = in.ReadTag();
         switch (tag.field) {
@@ -418,11 +486,29 @@ Bytes StumblePayload(int32_t obstacle) {
 void Scramble(std::span<uint8_t> bytes, ByteView key) {
     const size_t keySize = key.size();
     if (keySize == 0) return;
-    // Key-sized blocks keep the inner loop free of the modulo, so it vectorizes.
-    for (size_t block = 0; block < bytes.size(); block += keySize) {
-        const size_t length = std::min(keySize, bytes.size() - block);
+    // A short key is repeated into a pattern of at least 64 bytes first, so that the inner loop
+    // runs long and has no modulo in it; it works on eight bytes at a time.
+    constexpr size_t kMinPattern = 64;
+    uint8_t repeated[2 * kMinPattern];
+    ByteView pattern = key;
+    if (keySize < kMinPattern && bytes.size() > keySize) {
+        const size_t length = (kMinPattern + keySize - 1) / keySize * keySize;
+        for (size_t i = 0; i < length; i += keySize) std::memcpy(repeated + i, key.data(), keySize);
+        pattern = ByteView(repeated, length);
+    }
+    for (size_t block = 0; block < bytes.size(); block += pattern.size()) {
+        const size_t length = std::min(pattern.size(), bytes.size() - block);
         uint8_t* out = bytes.data() + block;
-        for (size_t i = 0; i < length; ++i) out[i] ^= key[i];
+        size_t i = 0;
+        for (; i + 8 <= length; i += 8) {
+            uint64_t word = 0;
+            uint64_t mask = 0;
+            std::memcpy(&word, out + i, 8);
+            std::memcpy(&mask, pattern.data() + i, 8);
+            word ^= mask;
+            std::memcpy(out + i, &word, 8);
+        }
+        for (; i < length; ++i) out[i] ^= pattern[i];
     }
 }
 

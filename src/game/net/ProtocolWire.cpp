@@ -19,8 +19,7 @@ const char* WireTypeName(uint32_t type) {
 
 }  // namespace
 
-FieldTag WireReader::ReadTag() {
-    fieldStart_ = at_;
+FieldTag WireReader::ReadLongTag() {
     const uint64_t tag = ReadVarint();
     if (tag > UINT32_MAX) Fail("tag " + std::to_string(tag) + " beyond 32 bits");
     const auto field = static_cast<uint32_t>(tag >> 3);
@@ -46,24 +45,11 @@ uint64_t WireReader::ReadLongVarint() {
     Fail("varint longer than 10 bytes");
 }
 
-uint32_t WireReader::ReadFixed32() {
-    if (end_ - at_ < 4) Fail("32-bit value cut off by the end of the bytes");
-    const uint32_t value = static_cast<uint32_t>(at_[0]) | static_cast<uint32_t>(at_[1]) << 8 |
-                           static_cast<uint32_t>(at_[2]) << 16 | static_cast<uint32_t>(at_[3]) << 24;
-    at_ += 4;
-    return value;
-}
+void WireReader::FailCutOff(const char* what) const { Fail(std::string(what) + " cut off by the end of the bytes"); }
 
-std::span<const uint8_t> WireReader::ReadLengthDelimited() {
-    const uint64_t length = ReadVarint();
-    const auto left = static_cast<uint64_t>(end_ - at_);
-    if (length > left) {
-        Fail("length " + std::to_string(length) + " runs past the end of the bytes (" + std::to_string(left) +
-             " left)");
-    }
-    std::span<const uint8_t> bytes(at_, static_cast<size_t>(length));
-    at_ += length;
-    return bytes;
+void WireReader::FailLength(uint64_t length) const {
+    Fail("length " + std::to_string(length) + " runs past the end of the bytes (" + std::to_string(end_ - at_) +
+         " left)");
 }
 
 void WireReader::Skip(WireType type) {
@@ -72,7 +58,7 @@ void WireReader::Skip(WireType type) {
             ReadVarint();
             return;
         case kFixed64:
-            if (end_ - at_ < 8) Fail("64-bit value cut off by the end of the bytes");
+            if (end_ - at_ < 8) FailCutOff("64-bit value");
             at_ += 8;
             return;
         case kLengthDelimited:

@@ -74,6 +74,11 @@ inline float BitsFloat(uint32_t bits) {
     return value;
 }
 
+inline uint32_t LoadFixed32(const uint8_t* in) {
+    return static_cast<uint32_t>(in[0]) | static_cast<uint32_t>(in[1]) << 8 | static_cast<uint32_t>(in[2]) << 16 |
+           static_cast<uint32_t>(in[3]) << 24;
+}
+
 inline uint8_t* WriteBytes(uint8_t* out, const uint8_t* bytes, size_t length) {
     out = WriteVarint(out, length);
     if (length > 0) std::memcpy(out, bytes, length);
@@ -95,21 +100,61 @@ public:
         : at_(bytes.data()), end_(bytes.data() + bytes.size()), start_(start), record_(record) {}
 
     bool AtEnd() const { return at_ == end_; }
+    // The bytes not read yet.
+    std::span<const uint8_t> Remaining() const { return {at_, static_cast<size_t>(end_ - at_)}; }
 
-    FieldTag ReadTag();
+    FieldTag ReadTag() {
+        fieldStart_ = at_;
+        // Every tag of the protocol is one byte; longer ones (unknown fields) take the slow path.
+        if (at_ < end_ && *at_ < 0x80) {
+            const uint32_t tag = *at_++;
+            if ((tag >> 3) != 0 && (tag & 7) <= kFixed32) return {tag >> 3, static_cast<WireType>(tag & 7)};
+            --at_;
+        }
+        return ReadLongTag();
+    }
     uint64_t ReadVarint() {
-        // One-byte varints are by far the most common: tags, small counters, event types.
+        // One-byte varints are by far the most common: tags, small counters, event types; match
+        // times and stamps take two or three.
         if (at_ < end_ && *at_ < 0x80) return *at_++;
+        if (end_ - at_ >= 3) {
+            if (at_[1] < 0x80) {
+                const uint64_t value = (at_[0] & 0x7Fu) | static_cast<uint64_t>(at_[1]) << 7;
+                at_ += 2;
+                return value;
+            }
+            if (at_[2] < 0x80) {
+                const uint64_t value =
+                    (at_[0] & 0x7Fu) | static_cast<uint64_t>(at_[1] & 0x7Fu) << 7 | static_cast<uint64_t>(at_[2]) << 14;
+                at_ += 3;
+                return value;
+            }
+        }
         return ReadLongVarint();
     }
     int32_t ReadInt32() { return static_cast<int32_t>(static_cast<uint32_t>(ReadVarint())); }
     uint32_t ReadUInt32() { return static_cast<uint32_t>(ReadVarint()); }
-    uint32_t ReadFixed32();
+    uint32_t ReadFixed32() {
+        if (end_ - at_ < 4) FailCutOff("32-bit value");
+        const uint32_t value = LoadFixed32(at_);
+        at_ += 4;
+        return value;
+    }
     float ReadFloat() { return BitsFloat(ReadFixed32()); }
     // The bytes of a length-delimited field, after its length.
-    std::span<const uint8_t> ReadLengthDelimited();
+    std::span<const uint8_t> ReadLengthDelimited() {
+        const uint64_t length = ReadVarint();
+        if (length > static_cast<uint64_t>(end_ - at_)) FailLength(length);
+        const std::span<const uint8_t> bytes(at_, static_cast<size_t>(length));
+        at_ += length;
+        return bytes;
+    }
     // A reader over the nested record of a length-delimited field.
-    WireReader ReadNested(const char* record) { return WireReader(ReadLengthDelimited(), start_, record); }
+    WireReader ReadNested(const char* record) { return Nested(ReadLengthDelimited(), record); }
+    // A reader over bytes this reader has handed out.
+    WireReader Nested(std::span<const uint8_t> bytes, const char* record) const {
+        return WireReader(bytes, start_, record);
+    }
 
     // Steps over the value of a field this record does not know.
     void Skip(WireType type);
@@ -118,13 +163,16 @@ public:
         if (tag.type != expected) FailWireType(tag, expected, field);
     }
 
-    [[noreturn]] void Fail(const std::string& problem) const;
-    [[noreturn]] void FailField(const char* field, const std::string& problem) const;
+    [[noreturn, gnu::cold]] void Fail(const std::string& problem) const;
+    [[noreturn, gnu::cold]] void FailField(const char* field, const std::string& problem) const;
 
 private:
+    FieldTag ReadLongTag();
     uint64_t ReadLongVarint();
-    [[noreturn]] void FailWireType(const FieldTag& tag, WireType expected, const char* field) const;
-    [[noreturn]] void Throw(const std::string& where, const std::string& problem) const;
+    [[noreturn, gnu::cold]] void FailCutOff(const char* what) const;
+    [[noreturn, gnu::cold]] void FailLength(uint64_t length) const;
+    [[noreturn, gnu::cold]] void FailWireType(const FieldTag& tag, WireType expected, const char* field) const;
+    [[noreturn, gnu::cold]] void Throw(const std::string& where, const std::string& problem) const;
 
     const uint8_t* at_;
     const uint8_t* end_;

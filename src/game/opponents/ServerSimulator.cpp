@@ -17,6 +17,7 @@
 #include "game/net/LobbyMessages.h"
 #include "game/opponents/OtherPlayerSimulator.h"
 #include "game/persistence/GameData.h"
+#include "game/persistence/RandomSeed.h"
 #include "game/runner/PlayerController.h"
 #include "game/runner/SpeedController.h"
 
@@ -46,12 +47,6 @@ constexpr FixedRoster kTutorialRosters[] = {
     {"Planet", "Pinn", "Zwacky", "Zwacky"},
 };
 constexpr const char* kTestNpc = "Big Tumbleweed";
-
-// A uniform value in [0, 1] times 2^31, truncated to 32 bits as a 32-bit conversion wraps it.
-int32_t RandomSeed() {
-    const double scaled = static_cast<double>(engine::Random::value()) * kTwoTo31;
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(scaled)));
-}
 
 void AppendFloatBytes(std::vector<uint8_t>& bytes, float value) {
     uint32_t bits = 0;

@@ -10,19 +10,13 @@
 #include "engine/core/Random.h"
 #include "engine/scene/Engine.h"
 #include "game/foundation/NotificationCenter.h"
+#include "game/persistence/RandomSeed.h"
 #include "game/presentation/Tween.h"
 #include "game/track/Tile.h"
 
 namespace rampion {
 
 namespace {
-
-// A seed from the engine's unseeded source: a uniform value in [0, 1] times 2^31, truncated.
-// The value can be 1 itself, which wraps round to the lowest 32-bit integer.
-int32_t RandomSeed() {
-    const auto wide = static_cast<int64_t>(static_cast<double>(engine::Random::value()) * 2147483648.0);
-    return static_cast<int32_t>(static_cast<uint32_t>(wide));
-}
 
 Tile* TileOf(const engine::WeakRef& ref) {
     engine::GameObject* object = ref.Get();
