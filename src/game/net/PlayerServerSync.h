@@ -96,7 +96,8 @@ public:
     // Builds and sends the datagram of this sequence, and records it (the record keeps the last
     // 32 datagrams).
     void Send(uint32_t sequence);
-    // Stops sending and delivering (the per-frame work ends).
+    // Stops sending and delivering (the per-frame work ends) and closes the link: after the race
+    // nothing the server says matters any more.
     void AllPlayersFinished();
 
     // ---- what the link has done, for the log and for tests ----
