@@ -8,6 +8,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "game/match/PlayerType.h"
+#include "game/net/PlayerServerSync.h"
 #include "game/opponents/OtherPlayer.h"
 #include "game/opponents/OtherPlayerSimulator.h"
 #include "game/runner/MagnetController.h"
@@ -59,6 +60,8 @@ std::unique_ptr<GameObject> MakeRunner(const std::string& name, const std::strin
     if (local) {
         AddPlayerParts(*root);
         rampion::MagnetController::CreateVolume(*root, kMagnetRadius);
+        // The link to the match server; the spawner switches it off for offline races.
+        root->AddComponent<rampion::PlayerServerSync>();
     } else {
         AddNpcParts(*root);
         // The opponent's view follows its updates online and offline; offline its computer
@@ -86,6 +89,7 @@ std::shared_ptr<const engine::AnimatorController> RunnerAnimatorController() {
 
 void RegisterRunnerTemplates(engine::Engine& engine) {
     using rampion::PlayerController;
+    rampion::RunnerHooks::UseRealTimeSync<rampion::PlayerServerSync>();
     const std::vector<std::string> characters = rampion::PlayerType::GetClientValues();
     // Templates belong to one engine; a new engine (a new run, a test) gets its own.
     if (engine.LoadTemplate(PlayerController::TemplatePath(rampion::kRunnerTemplateFolder,
