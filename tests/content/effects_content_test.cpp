@@ -24,6 +24,7 @@
 #include "game/match/LevelType.h"
 #include "game/match/PlayerType.h"
 #include "game/net/LobbyMessages.h"
+#include "game/net/PlayerServerSync.h"
 #include "game/opponents/OtherPlayer.h"
 #include "game/opponents/OtherPlayerSimulator.h"
 #include "game/opponents/ServerSimulator.h"
@@ -71,6 +72,8 @@ protected:
         if (auto* view = runner->GetComponent<rampion::OtherPlayer>()) view->SetEnabled(false);
         if (auto* driver = runner->GetComponent<rampion::OtherPlayerSimulator>()) driver->SetEnabled(false);
         if (auto* player = runner->GetComponent<rampion::Player>()) player->SetEnabled(false);
+        // Offline the spawner switches the race link off; alone here it would look for a match.
+        if (auto* link = runner->GetComponent<rampion::PlayerServerSync>()) link->SetEnabled(false);
         Frames(2);
         return runner;
     }
