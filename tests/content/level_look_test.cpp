@@ -183,12 +183,11 @@ TEST(RunnerLook, TenCharactersTenSilhouettesAndThreeDistinctOutfits) {
             content::look::BuildRunnerFigure(*model, character, outfit, false);
             std::multiset<std::string> parts;
             std::vector<float> look;
-            for (int i = 0; i < model->transform().childCount(); ++i) {
-                const GameObject* part = model->transform().GetChild(i)->gameObject();
+            // The parts hang from the pivots the poses turn; every part is drawn.
+            for (const engine::MeshRenderer* renderer : model->GetComponentsInChildren<engine::MeshRenderer>(true)) {
+                const GameObject* part = renderer->gameObject();
                 parts.insert(part->name());
-                const auto* renderer = part->GetComponent<engine::MeshRenderer>();
-                ASSERT_NE(renderer, nullptr) << character << " " << part->name();
-                ASSERT_NE(renderer->material, nullptr);
+                ASSERT_NE(renderer->material, nullptr) << character << " " << part->name();
                 look.insert(look.end(), {renderer->material->color.r, renderer->material->color.g,
                                          renderer->material->color.b});
             }
