@@ -72,19 +72,21 @@ constexpr float kCheerSeconds = 0.9f;
 // A clear stride: legs and arms swing opposite each other, the body leans into the run and
 // lifts a little at each push-off.
 std::shared_ptr<const PropertyClip> RunClip() {
+    // Seen from behind a swing along the track foreshortens, so it is wide, and the body twists
+    // against the arms and the arms swing out a little: that reads from the chase camera.
     const auto stride = [](float side) {
         Pose p;
-        p.hips = {10.0f, 0.0f, 0.0f};
-        p.leftLeg = {-40.0f * side, 0.0f, 0.0f};
-        p.rightLeg = {40.0f * side, 0.0f, 0.0f};
-        p.leftArm = Arm(50.0f * side, kArmOut, true);
-        p.rightArm = Arm(-50.0f * side, kArmOut, false);
+        p.hips = {10.0f, 8.0f * side, 0.0f};
+        p.leftLeg = {-50.0f * side, 0.0f, 0.0f};
+        p.rightLeg = {50.0f * side, 0.0f, 0.0f};
+        p.leftArm = Arm(60.0f * side, kArmOut + 10.0f, true);
+        p.rightArm = Arm(-60.0f * side, kArmOut + 10.0f, false);
         return p;
     };
     const auto passing = [] {
         Pose p;
         p.hips = {10.0f, 0.0f, 0.0f};
-        p.figure = {0.0f, 0.08f, 0.0f};
+        p.figure = {0.0f, 0.1f, 0.0f};
         return p;
     };
     const float q = kRunSeconds / 4.0f;
