@@ -7,6 +7,7 @@
 #include "support/GameScenesFixture.h"
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -132,6 +133,11 @@ TEST_F(LevelLookTest, EveryLevelDrawsItsAirTrackPickupsAndFourRunnersWithoutErro
         EXPECT_GT(InstancesNamed("Runner Local"), 5u) << level;
         EXPECT_GT(InstancesNamed("Runner") - InstancesNamed("Runner Local"), 15u) << level;
         EXPECT_EQ(frame.shadows.size(), 4u) << level;
+        // Scenery included, few enough shapes and batches for software GL at full rate.
+        EXPECT_LT(frame.instanceCount(), 900u) << level;
+        EXPECT_LT(frame.batches.size(), 90u) << level;
+        std::printf("[ look ] %s: %zu instances in %zu batches\n", level.c_str(), frame.instanceCount(),
+                    frame.batches.size());
 
         for (const auto& entry : capture.Entries())
             EXPECT_NE(entry.level, engine::LogLevel::Error) << level << ": " << entry.text;

@@ -14,6 +14,7 @@
 #include "content/Scenes.h"
 #include "content/look/Backdrop.h"
 #include "content/look/FinishArch.h"
+#include "content/look/LevelLook.h"
 #include "content/look/Scenery.h"
 #include "content/track/LevelTrack.h"
 #include "engine/render/Material.h"
@@ -59,6 +60,21 @@ float NearestToMiddle(const GameObject& root, const engine::Transform& frame, st
         }
     }
     return closest;
+}
+
+// Gold, electric blue and the magnet's red and silver belong to the pickups alone.
+void ExpectNoPickupColours(const std::set<const engine::Material*>& materials) {
+    const content::look::PickupMaterials& pickups = content::look::Pickups();
+    for (const engine::Material* material : materials)
+        for (const auto& pickup : {pickups.coin, pickups.speed, pickups.magnetRed, pickups.magnetSilver})
+            EXPECT_GT(glm::distance(glm::vec3(material->color), glm::vec3(pickup->color)), 0.15f)
+                << material->name << " looks like " << pickup->name;
+}
+
+std::set<const engine::Material*> MaterialsBelow(const GameObject& root) {
+    std::set<const engine::Material*> materials;
+    for (const MeshRenderer* part : root.GetComponentsInChildren<MeshRenderer>(true)) materials.insert(part->material.get());
+    return materials;
 }
 
 class SceneryTest : public track_test::TrackSceneTest {
@@ -125,6 +141,7 @@ TEST_F(SceneryTest, EveryTileOfEveryLevelHasSceneryOutsideTheTrackInFewMaterials
         }
         // Shared paints: each colour one batch, however many tiles.
         EXPECT_LE(materials.size(), 30u);
+        ExpectNoPickupColours(materials);
     }
 }
 
@@ -160,6 +177,7 @@ TEST_F(SceneryTest, TheBackdropStandsFarOutAndRisesWithTheRunnersGround) {
             const float nearX = minX < 0.0f && maxX > 0.0f ? 0.0f : std::min(std::fabs(minX), std::fabs(maxX));
             EXPECT_TRUE(nearX > 10.0f || bottom > 8.0f) << level << ": " << part->gameObject()->name();
         }
+        ExpectNoPickupColours(MaterialsBelow(*backdrop));
     }
     Frames(1);
     GameObject* runner = GameObject::Create("Runner");
@@ -184,6 +202,7 @@ TEST_F(SceneryTest, TheFinishArchStandsWhereTheRaceEnds) {
         for (const engine::WeakRef& ref : track->tileList)
             if (ref.Get() && ref.Get()->transform().Find(content::look::kFinishArchObject)) ++arches;
         EXPECT_EQ(arches, 1);
+        ExpectNoPickupColours(MaterialsBelow(*arch->gameObject()));
 
         rampion::NotificationCenter::Publish(rampion::GameStartedEvent());
         for (int i = 0; i < 4000 && !track->Finished(); ++i) Tick(1);

@@ -46,7 +46,7 @@ void Sky(const PropBuilder& b) {
     b.Part("Ringed Planet", PrimitiveMesh::Sphere, "Ringed Planet", "#E39A5B", planet, glm::vec3(9.0f), 0.35f);
     b.Part("Planet Ring", PrimitiveMesh::Cylinder, "Planet Ring", "#D9C39A", planet, {19.0f, 0.1f, 19.0f}, 0.3f,
            Turn(-16.0f, kZ) * Turn(12.0f, kX));
-    b.Part("Moon", PrimitiveMesh::Sphere, "Moon", "#BFC6E6", {22.0f, 17.0f, 40.0f}, glm::vec3(3.0f), 0.3f);
+    b.Part("Moon", PrimitiveMesh::Sphere, "Moon", "#9FA8D8", {22.0f, 17.0f, 40.0f}, glm::vec3(3.0f), 0.3f);
     // A few star points on a dome ahead and above.
     Placement p("Planet/Stars");
     for (int i = 0; i < 28; ++i) {

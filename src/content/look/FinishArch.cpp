@@ -41,7 +41,7 @@ void Chequer(const PropBuilder& b, glm::vec3 centre, float across, int columns, 
     const float square = across / static_cast<float>(columns);
     const float thin = 0.04f;
     const glm::vec3 bandSize = flat ? glm::vec3(across, thin, 2.0f * square) : glm::vec3(across, 2.0f * square, thin);
-    b.Part("Chequer", PrimitiveMesh::Box, "Chequer White", "#F4F4F4", centre, bandSize, 0.2f);
+    b.Part("Chequer", PrimitiveMesh::Box, "Chequer White", "#FFFFFF", centre, bandSize, 0.2f);
     for (int row = 0; row < 2; ++row) {
         for (int column = row % 2; column < columns; column += 2) {
             const float x = -across / 2.0f + square * (static_cast<float>(column) + 0.5f);

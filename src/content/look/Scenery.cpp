@@ -112,17 +112,17 @@ void Hoarding(const PropBuilder& b, Placement& p) {
         b.Part("Hoarding Post", PrimitiveMesh::Box, "Hoarding Post", "#55585E", {x, 1.6f, 0.0f}, {0.2f, 3.2f, 0.2f});
     b.Part("Hoarding", PrimitiveMesh::Box, std::string("Hoarding ") + std::to_string(colour), colours[colour],
            {0.0f, 4.0f, 0.0f}, {5.2f, 2.6f, 0.2f}, 0.1f);
-    b.Part("Hoarding Panel", PrimitiveMesh::Box, "Hoarding Panel", "#F4F1E8", {p.Range(-1.0f, 1.0f), 4.0f, 0.12f},
+    b.Part("Hoarding Panel", PrimitiveMesh::Box, "Hoarding Panel", "#FFFFFF", {p.Range(-1.0f, 1.0f), 4.0f, 0.12f},
            {2.2f, 1.4f, 0.04f}, 0.1f);
 }
 
 void Cab(const PropBuilder& b, Placement&) {
-    const char* yellow = "#F2C230";
+    const char* yellow = "#E8A317";
     b.Part("Cab", PrimitiveMesh::Box, "Cab", yellow, {0.0f, 0.6f, 0.0f}, {4.2f, 0.7f, 1.8f});
     b.Part("Cab Cabin", PrimitiveMesh::Box, "Cab", yellow, {-0.2f, 1.2f, 0.0f}, {2.2f, 0.55f, 1.65f});
     b.Part("Cab Windows", PrimitiveMesh::Box, "Cab Glass", "#2B3440", {-0.2f, 1.2f, 0.0f}, {2.0f, 0.45f, 1.7f});
     b.Part("Cab Stripe", PrimitiveMesh::Box, "Cab Stripe", "#1E1E1E", {0.0f, 0.7f, 0.0f}, {4.22f, 0.12f, 1.82f});
-    b.Part("Cab Sign", PrimitiveMesh::Box, "Cab Sign", "#F4F1E8", {-0.2f, 1.57f, 0.0f}, {0.6f, 0.2f, 0.3f}, 0.3f);
+    b.Part("Cab Sign", PrimitiveMesh::Box, "Cab Sign", "#FFFFFF", {-0.2f, 1.57f, 0.0f}, {0.6f, 0.2f, 0.3f}, 0.3f);
     for (const float x : {-1.3f, 1.3f})
         for (const float z : {-0.8f, 0.8f})
             b.Part("Cab Wheel", PrimitiveMesh::Cylinder, "Cab Stripe", "#1E1E1E", {x, 0.33f, z}, {0.66f, 0.3f, 0.66f},
@@ -151,7 +151,7 @@ void Crystals(const PropBuilder& b, Placement& p) {
 
 void Dome(const PropBuilder& b, Placement& p) {
     const float size = p.Range(5.5f, 8.0f);
-    b.Part("Dome", PrimitiveMesh::Sphere, "Dome", "#C8D0E8", {0.0f, 0.0f, 0.0f}, {size, size, size});
+    b.Part("Dome", PrimitiveMesh::Sphere, "Dome", "#AEB4DA", {0.0f, 0.0f, 0.0f}, {size, size, size});
     b.Part("Dome Ring", PrimitiveMesh::Cylinder, "Dome Ring", "#8890B0", {0.0f, 0.3f, 0.0f},
            {size + 0.5f, 0.6f, size + 0.5f});
     b.Part("Dome Window", PrimitiveMesh::Box, "Dome Window", "#FFE08A", {0.0f, size * 0.22f, size * 0.44f},
@@ -229,8 +229,8 @@ struct LevelScenery {
     // The row near the track, and the one further out.
     std::vector<PropKind> nearRow;
     std::vector<PropKind> farRow;
-    // Built once for each side of each tile (walls, ground grids): `side` is -1 left, +1 right,
-    // `ground` the ground's height at the tile's start and end.
+    // Built once for each side of each tile (walls, ground grids), in a frame that runs along
+    // the tile: `side` is -1 left, +1 right.
     void (*belt)(const PropBuilder& b, float side, Placement& p) = nullptr;
     // How far out the far row begins when it must clear the belt; 0 for the usual distance.
     float farRowInner = 0.0f;
@@ -314,9 +314,13 @@ constexpr Row kFarRow{7.5f, 15.0f, 2, 2.5f, 10.0f, 5.0f, 0.9f};
 constexpr float kBeltX = 15.0f;
 constexpr float kTileLength = rampion::kTileSize;
 
+// The height of the tile's ground `z` meters from its start.
+float GroundAt(const rampion::TileGround& ground, float z) {
+    return ground.startHeight + (ground.endHeight - ground.startHeight) * z / kTileLength;
+}
+
 void PlaceRow(GameObject& scenery, std::string_view level, const std::vector<PropKind>& kinds, const Row& row,
-              float side, float innerX, Placement& p, float (*groundAt)(const rampion::TileGround&, float),
-              const rampion::TileGround& ground) {
+              float side, float innerX, Placement& p, const rampion::TileGround& ground) {
     if (kinds.empty()) return;
     for (int slot = 0; slot < row.slots; ++slot) {
         // Draw every number whether the slot is used or not, so one slot's choice never shifts the next.
@@ -326,13 +330,9 @@ void PlaceRow(GameObject& scenery, std::string_view level, const std::vector<Pro
         const float out = p.Range(0.0f, row.spreadX);
         if (!used) continue;
         const float x = side * (innerX + out + kind.front);
-        GameObject* prop = NewProp(scenery, kind.name, {x, groundAt(ground, z) - kVergeDrop, z}, side > 0.0f ? -90.0f : 90.0f);
+        GameObject* prop = NewProp(scenery, kind.name, {x, GroundAt(ground, z) - kVergeDrop, z}, side > 0.0f ? -90.0f : 90.0f);
         kind.build(PropBuilder{prop, level, side}, p);
     }
-}
-
-float GroundAt(const rampion::TileGround& ground, float z) {
-    return ground.startHeight + (ground.endHeight - ground.startHeight) * z / kTileLength;
 }
 
 }  // namespace
@@ -342,7 +342,7 @@ void DressScenery(std::string_view level, GameObject& tile, const rampion::TileT
     GameObject* root = GameObject::Create(kSceneryObject, &tile);
     Placement p(std::string(scenery.level) + "/" + source.name);
     for (const float side : {-1.0f, 1.0f}) {
-        PlaceRow(*root, scenery.level, scenery.nearRow, kNearRow, side, kNearRow.innerX, p, GroundAt, source.ground);
+        PlaceRow(*root, scenery.level, scenery.nearRow, kNearRow, side, kNearRow.innerX, p, source.ground);
         float farInner = kFarRow.innerX;
         if (scenery.belt != nullptr) {
             // The belt runs the tile's length in a frame of its own: x along it, +z facing the track.
@@ -359,7 +359,7 @@ void DressScenery(std::string_view level, GameObject& tile, const rampion::TileT
             scenery.belt(PropBuilder{belt, scenery.level}, side, p);
             if (scenery.farRowInner > 0.0f) farInner = scenery.farRowInner;
         }
-        PlaceRow(*root, scenery.level, scenery.farRow, kFarRow, side, farInner, p, GroundAt, source.ground);
+        PlaceRow(*root, scenery.level, scenery.farRow, kFarRow, side, farInner, p, source.ground);
     }
 }
 
