@@ -216,7 +216,7 @@ protected:
     engine::LogCapture log;
 };
 
-TEST_F(LocalRunnerPosesTest, TheRunnersMovesPickItsPoses) {
+TEST_F(LocalRunnerPosesTest, TheLocalRunnersMovesPickItsPoses) {
     // A short clean track: the test puts the one obstacle there itself.
     rampion::TileController* track =
         Build(track_test::SharedLevel("Wildwest"), track_test::Assigned(7, 9, 14, 0, 0));
