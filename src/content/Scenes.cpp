@@ -1,7 +1,9 @@
 #include "content/Scenes.h"
 
 #include "content/effects/LevelEffects.h"
+#include "content/look/Backdrop.h"
 #include "content/look/LevelLook.h"
+#include "content/menu/MenuView.h"
 #include "content/net/NoLobby.h"
 #include "content/race/RaceCameras.h"
 #include "content/runner/RunnerTemplates.h"
@@ -104,7 +106,7 @@ engine::GameObject* AddCamera(float fieldOfView) {
     return cameraObject;
 }
 
-void BuildMenuScene() { AddCamera(50.0f); }
+void BuildMenuScene() { menu::BuildMenuView(AddCamera(50.0f)); }
 
 void BuildLevelScene(const std::string& level) {
     // The race cameras film through the main camera's brain.
@@ -112,6 +114,7 @@ void BuildLevelScene(const std::string& level) {
     camera->AddComponent<engine::CameraBrain>();
     look::AddLevelAir(level, camera);
     effects::AddLevelEffects(level, camera);
+    look::AddLevelBackdrop(level);
     BuildLevelTrack(level);
     runner::RegisterRunnerTemplates(engine::Engine::Get());
     auto* spawner = engine::GameObject::Create("Player Controller")->AddComponent<rampion::PlayerController>();

@@ -7,6 +7,7 @@
 #include "support/GameScenesFixture.h"
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -144,6 +145,11 @@ TEST_F(LevelLookTest, EveryLevelDrawsItsAirTrackPickupsAndFourRunnersWithoutErro
         EXPECT_GT(InstancesNamed("Runner Local"), 5u) << level;
         EXPECT_GT(InstancesNamed("Runner") - InstancesNamed("Runner Local"), 15u) << level;
         EXPECT_EQ(frame.shadows.size(), 4u) << level;
+        // Scenery included, few enough shapes and batches for software GL at full rate.
+        EXPECT_LT(frame.instanceCount(), 900u) << level;
+        EXPECT_LT(frame.batches.size(), 90u) << level;
+        std::printf("[ look ] %s: %zu instances in %zu batches\n", level.c_str(), frame.instanceCount(),
+                    frame.batches.size());
 
         for (const auto& entry : capture.Entries())
             EXPECT_NE(entry.level, engine::LogLevel::Error) << level << ": " << entry.text;
@@ -195,12 +201,11 @@ TEST(RunnerLook, TenCharactersTenSilhouettesAndThreeDistinctOutfits) {
             content::look::BuildRunnerFigure(*model, character, outfit, false);
             std::multiset<std::string> parts;
             std::vector<float> look;
-            for (int i = 0; i < model->transform().childCount(); ++i) {
-                const GameObject* part = model->transform().GetChild(i)->gameObject();
+            // The parts hang from the pivots the poses turn; every part is drawn.
+            for (const engine::MeshRenderer* renderer : model->GetComponentsInChildren<engine::MeshRenderer>(true)) {
+                const GameObject* part = renderer->gameObject();
                 parts.insert(part->name());
-                const auto* renderer = part->GetComponent<engine::MeshRenderer>();
-                ASSERT_NE(renderer, nullptr) << character << " " << part->name();
-                ASSERT_NE(renderer->material, nullptr);
+                ASSERT_NE(renderer->material, nullptr) << character << " " << part->name();
                 look.insert(look.end(), {renderer->material->color.r, renderer->material->color.g,
                                          renderer->material->color.b});
             }

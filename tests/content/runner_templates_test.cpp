@@ -99,6 +99,8 @@ TEST_F(RunnerTemplatesTest, TheModelPlaysEachMotionAndComesBackToTheRun) {
     // controller, the level's track), which this test has not.
     runner->GetComponent<rampion::OtherPlayer>()->SetEnabled(false);
     runner->GetComponent<rampion::OtherPlayerSimulator>()->SetEnabled(false);
+    // Nor does its machine pick the poses: the test sets the triggers itself.
+    for (engine::StateMachine* machine : runner->GetComponents<engine::StateMachine>()) machine->SetEnabled(false);
     auto* animator = runner->GetComponentInChildren<engine::Animator>();
     ASSERT_NE(animator, nullptr);
     animator->SetTrigger(content::runner::kAnimRun);
@@ -106,16 +108,23 @@ TEST_F(RunnerTemplatesTest, TheModelPlaysEachMotionAndComesBackToTheRun) {
     EXPECT_EQ(animator->CurrentStateName(), content::runner::kAnimRun);
 
     struct Case {
-        const char* motion;
+        const char* trigger;
+        bool punchLeft;
+        const char* state;
         float seconds;
     };
-    for (const Case c : {Case{content::runner::kAnimJump, 0.7f}, Case{content::runner::kAnimSlide, 0.8f},
-                         Case{content::runner::kAnimStumble, 1.1f}, Case{content::runner::kAnimPunch, 0.45f},
-                         Case{content::runner::kAnimHit, 0.6f}}) {
-        SCOPED_TRACE(c.motion);
-        animator->SetTrigger(c.motion);
+    namespace anim = content::runner;
+    for (const Case c : {Case{anim::kAnimJump, false, anim::kAnimJump, 0.7f},
+                         Case{anim::kAnimSlide, false, anim::kAnimSlide, 0.8f},
+                         Case{anim::kAnimStumble, false, anim::kAnimStumble, 1.1f},
+                         Case{anim::kAnimPunch, true, anim::kAnimPunchLeft, 0.45f},
+                         Case{anim::kAnimPunch, false, anim::kAnimPunchRight, 0.45f},
+                         Case{anim::kAnimHit, false, anim::kAnimHit, 0.6f}}) {
+        SCOPED_TRACE(c.state);
+        animator->SetBool(anim::kPunchLeftParameter, c.punchLeft);
+        animator->SetTrigger(c.trigger);
         Frames(4);  // through the cross-fade
-        EXPECT_EQ(animator->CurrentStateName(), c.motion);
+        EXPECT_EQ(animator->CurrentStateName(), c.state);
         Frames(static_cast<int>(c.seconds / 0.05f) + 4);
         EXPECT_EQ(animator->CurrentStateName(), content::runner::kAnimRun);
     }

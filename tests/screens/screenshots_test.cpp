@@ -178,9 +178,8 @@ TEST_F(ScreenshotsTest, AFinishedRaceIsPhotographedAsTheRunEnds) {
     ExpectShowsAScene(Summarize(*shot.picture));
 }
 
-// The menu scene has no view of its own yet (only its camera's background); switch this on when
-// it has one.
-TEST_F(ScreenshotsTest, DISABLED_TheMenuShowsItsScene) {
+// The menu scene shows its own view behind the interface: the hero on a small stage.
+TEST_F(ScreenshotsTest, TheMenuShowsItsScene) {
     const Shot shot = TakeShot("menu", {"--fixed-dt", kStep, "--frames", "120", "--seed", kSeed});
     ASSERT_EQ(shot.run.exitCode, 0) << shot.run.err;
     EXPECT_NE(shot.run.err.find("Scene 'Menue' loaded"), std::string::npos) << shot.run.err;

@@ -47,19 +47,29 @@ LevelPalette MakePalette(std::string level, const char* ground, const char* mark
     return palette;
 }
 
+LevelPalette WithVerge(LevelPalette palette, const char* verge) {
+    palette.verge = ColorFromHex(verge);
+    return palette;
+}
+
 const std::vector<LevelPalette>& Palettes() {
     static const std::vector<LevelPalette> palettes = {
         // level        ground     lane mark  edge       fog        sun        int.  ambient    block      low        high
-        MakePalette("Wildwest", "#D9A066", "#8A5A2B", "#6B4226", "#EBC58F", "#FFE2B0", 0.95f, "#8C7560", "#5E3418",
-                    "#9C3B22", "#3E2A1A", 0.0f, 0.0f),
-        MakePalette("Wallstreet", "#3A3D42", "#EDEDED", "#F2C230", "#B8C4CF", "#F0F4FF", 0.9f, "#6E7785", "#D9432B",
-                    "#FF7A1A", "#2E6FD9", 0.15f, 0.0f),
-        MakePalette("Planet", "#6B4FA0", "#4DF0C8", "#4DF0C8", "#2A1E4A", "#B8C8FF", 0.8f, "#4A3F70", "#2B1B47",
-                    "#E0457B", "#1F8FA8", 0.8f, 0.15f),
-        MakePalette("Schloss", "#8C8478", "#5C564D", "#B0A898", "#D7DDE2", "#FFF1D6", 0.9f, "#7C7A78", "#4A3B2E",
-                    "#7A2E2E", "#B3262E", 0.0f, 0.0f),
-        MakePalette("Zone", "#121418", "#FF2FD0", "#22E6FF", "#220A3A", "#9A7BD0", 0.8f, "#3A3050", "#7B2FFF",
-                    "#FF6A00", "#22E6FF", 1.0f, 0.6f),
+        WithVerge(MakePalette("Wildwest", "#D9A066", "#8A5A2B", "#6B4226", "#EBC58F", "#FFE2B0", 0.95f, "#8C7560",
+                              "#5E3418", "#9C3B22", "#3E2A1A", 0.0f, 0.0f),
+                  "#C8935C"),
+        WithVerge(MakePalette("Wallstreet", "#3A3D42", "#EDEDED", "#F2C230", "#B8C4CF", "#F0F4FF", 0.9f, "#6E7785",
+                              "#D9432B", "#FF7A1A", "#2E6FD9", 0.15f, 0.0f),
+                  "#8A8D92"),
+        WithVerge(MakePalette("Planet", "#6B4FA0", "#4DF0C8", "#4DF0C8", "#2A1E4A", "#B8C8FF", 0.8f, "#4A3F70",
+                              "#2B1B47", "#E0457B", "#1F8FA8", 0.8f, 0.15f),
+                  "#55408A"),
+        WithVerge(MakePalette("Schloss", "#8C8478", "#5C564D", "#B0A898", "#D7DDE2", "#FFF1D6", 0.9f, "#7C7A78",
+                              "#4A3B2E", "#7A2E2E", "#B3262E", 0.0f, 0.0f),
+                  "#7D8F5C"),
+        WithVerge(MakePalette("Zone", "#121418", "#FF2FD0", "#22E6FF", "#220A3A", "#9A7BD0", 0.8f, "#3A3050",
+                              "#7B2FFF", "#FF6A00", "#22E6FF", 1.0f, 0.6f),
+                  "#0B0C10"),
     };
     return palettes;
 }
@@ -110,6 +120,7 @@ const LevelMaterials& MaterialsOf(std::string_view level) {
     materials.ground = MakeMaterial(prefix + "Ground", palette.ground);
     materials.laneMark = MakeMaterial(prefix + "Lane Mark", palette.laneMark, palette.markGlow);
     materials.edge = MakeMaterial(prefix + "Edge", palette.edge, palette.markGlow);
+    materials.verge = MakeMaterial(prefix + "Verge", palette.verge);
     materials.block = MakeMaterial(prefix + "Obstacle Block", palette.block, palette.obstacleGlow);
     materials.low = MakeMaterial(prefix + "Obstacle Low", palette.low, palette.obstacleGlow);
     materials.high = MakeMaterial(prefix + "Obstacle High", palette.high, palette.obstacleGlow);
@@ -165,6 +176,14 @@ void DressGround(std::string_view level, GameObject& ground, const glm::vec3& si
     for (const float x : {-edgeX, edgeX})
         AddPart(ground, "Edge", PrimitiveMesh::Box, materials.edge, glm::vec3(x, top + kEdgeHeight / 2.0f - 0.1f, 0.0f),
                 glm::vec3(kEdgeWidth, kEdgeHeight + 0.2f, size.z));
+    // The land on either side, from the edges outwards: the scenery stands on it, and the track
+    // reads as a road through a place rather than a plank in the sky.
+    constexpr float kVergeThickness = 0.3f;
+    const float vergeX = size.x / 2.0f + kEdgeWidth + kVergeWidth / 2.0f;
+    for (const float x : {-vergeX, vergeX})
+        AddPart(ground, kVergeModel, PrimitiveMesh::Box, materials.verge,
+                glm::vec3(x, top - kVergeDrop - kVergeThickness / 2.0f, 0.0f),
+                glm::vec3(kVergeWidth, kVergeThickness, size.z));
 }
 
 void DressObstacle(std::string_view level, GameObject& model, const std::vector<rampion::Box>& boxes) {

@@ -25,6 +25,8 @@ struct LevelPalette {
     glm::vec4 laneMark{1.0f};
     // The edge of the track (kerb, rail or glow line).
     glm::vec4 edge{1.0f};
+    // The ground beside the track, a little below it, that the scenery stands on.
+    glm::vec4 verge{1.0f};
     glm::vec4 skyHorizon{1.0f};
     glm::vec4 fog{1.0f};
     glm::vec4 sun{1.0f};
@@ -45,7 +47,7 @@ const LevelPalette& PaletteOf(std::string_view level);
 
 // The shared materials of a level.
 struct LevelMaterials {
-    std::shared_ptr<engine::Material> ground, laneMark, edge, block, low, high;
+    std::shared_ptr<engine::Material> ground, laneMark, edge, verge, block, low, high;
 };
 const LevelMaterials& MaterialsOf(std::string_view level);
 
@@ -58,13 +60,17 @@ const PickupMaterials& Pickups();
 // Names of the visible children, for tests and the log.
 inline constexpr const char* kGroundModel = "Ground Model";
 inline constexpr const char* kPickupModel = "Model";
+inline constexpr const char* kVergeModel = "Verge";
+// How far the verges lie below the track's surface, and how far out they reach.
+inline constexpr float kVergeDrop = 0.12f;
+inline constexpr float kVergeWidth = 60.0f;
 
 // Adds the sun, the ambient light, the fog and the sky colour of the level to the scene being
 // built; `camera` is the main camera's object, whose background is the sky.
 void AddLevelAir(std::string_view level, engine::GameObject* camera);
 
 // Draws a tile's ground slab (the object carrying the slab's box collider of `size`) with its
-// lane marks and edges.
+// lane marks and edges, and the verges on either side.
 void DressGround(std::string_view level, engine::GameObject& ground, const glm::vec3& size);
 
 // Draws an obstacle piece from its collider boxes, under its "Model" child.

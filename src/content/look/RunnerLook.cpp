@@ -50,12 +50,16 @@ std::shared_ptr<Material> Paint(glm::vec4 color, bool local) {
     return made.emplace(key, material).first->second;
 }
 
+// Builds parts under `parent`, positioned relative to the feet: the hips pivot's height is taken
+// off, so the same numbers serve whichever pivot a part hangs from.
 struct Builder {
-    GameObject& model;
+    GameObject* parent;
+    glm::vec3 origin;
     bool local;
     GameObject* Part(const char* name, PrimitiveMesh mesh, glm::vec4 color, glm::vec3 position, glm::vec3 scale,
                      glm::quat rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f)) {
-        GameObject* part = GameObject::Create(name, &model);
+        GameObject* part = GameObject::Create(name, parent);
+        position -= origin;
         part->transform().localPosition = position;
         part->transform().localRotation = rotation;
         part->transform().localScale = scale;
@@ -124,18 +128,37 @@ void BuildRunnerFigure(GameObject& model, std::string_view character, std::strin
     const CharacterColors base = ColorsOf(character);
     CharacterColors colors = base;
     if (outfit == "Outfit 2") std::swap(colors.main, colors.second);
-    Builder b{model, local};
     const bool shortLegs = character == "Big Tumbleweed";
     const bool stocky = character == "Haeberle";
     const float legLength = shortLegs ? 0.55f : 0.8f;
     const float width = stocky ? 1.2f : 1.0f;
     const float headY = legLength + 0.8f;
     const glm::vec4 skin = ColorFromHex(kSkin);
+
+    // The poses move the figure (bob, drop), turn it about the hips (lean, lie back) and swing
+    // the limbs about the shoulders and hips; the parts hang from those pivots.
+    GameObject* figure = GameObject::Create(kFigurePivot, &model);
+    GameObject* hips = GameObject::Create(kHipsPivot, figure);
+    hips->transform().localPosition = glm::vec3(0.0f, legLength, 0.0f);
+    Builder b{hips, glm::vec3(0.0f, legLength, 0.0f), local};
+    const float shoulderY = legLength + 0.56f;
     for (const float side : {-1.0f, 1.0f}) {
-        b.Part("Leg", PrimitiveMesh::Box, colors.second, glm::vec3(side * 0.13f * width, legLength / 2.0f, 0.0f),
-               glm::vec3(0.18f * width, legLength, 0.2f));
-        b.Part("Arm", PrimitiveMesh::Box, colors.main, glm::vec3(side * 0.34f * width, legLength + 0.3f, 0.0f),
-               glm::vec3(0.13f, 0.58f, 0.15f), Tilt(side * 8.0f, glm::vec3(0.0f, 0.0f, 1.0f)));
+        const bool left = side < 0.0f;
+        Builder hip{GameObject::Create(left ? kLeftHipPivot : kRightHipPivot, hips),
+                    glm::vec3(side * 0.13f * width, legLength, 0.0f), local};
+        hip.parent->transform().localPosition = hip.origin - b.origin;
+        hip.Part("Leg", PrimitiveMesh::Box, colors.second, glm::vec3(side * 0.13f * width, legLength / 2.0f, 0.0f),
+                 glm::vec3(0.18f * width, legLength, 0.2f));
+        if (outfit == "Outfit 3")
+            hip.Part("Gold Boot", PrimitiveMesh::Box, ColorFromHex(kGoldTrim),
+                     glm::vec3(side * 0.13f * width, 0.06f, 0.03f), glm::vec3(0.2f * width, 0.12f, 0.26f));
+        Builder shoulder{GameObject::Create(left ? kLeftShoulderPivot : kRightShoulderPivot, hips),
+                         glm::vec3(side * 0.34f * width, shoulderY, 0.0f), local};
+        shoulder.parent->transform().localPosition = shoulder.origin - b.origin;
+        // Hanging a little away from the body, so the arms read apart from the torso.
+        shoulder.parent->transform().localRotation = Tilt(side * 8.0f, glm::vec3(0.0f, 0.0f, 1.0f));
+        shoulder.Part("Arm", PrimitiveMesh::Box, colors.main, glm::vec3(side * 0.34f * width, shoulderY - 0.27f, 0.0f),
+                      glm::vec3(0.13f, 0.58f, 0.15f));
     }
     b.Part("Torso", PrimitiveMesh::Capsule, colors.main, glm::vec3(0.0f, legLength + 0.3f, 0.0f),
            glm::vec3(0.5f * width, 0.32f, 0.34f));
@@ -148,9 +171,6 @@ void BuildRunnerFigure(GameObject& model, std::string_view character, std::strin
         const glm::vec4 gold = ColorFromHex(kGoldTrim);
         b.Part("Gold Belt", PrimitiveMesh::Box, gold, glm::vec3(0.0f, legLength + 0.02f, 0.0f),
                glm::vec3(0.52f * width, 0.09f, 0.37f));
-        for (const float side : {-1.0f, 1.0f})
-            b.Part("Gold Boot", PrimitiveMesh::Box, gold, glm::vec3(side * 0.13f * width, 0.06f, 0.03f),
-                   glm::vec3(0.2f * width, 0.12f, 0.26f));
     }
     auto* shadow = model.AddComponent<engine::BlobShadow>();
     shadow->radius = 0.5f;

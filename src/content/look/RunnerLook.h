@@ -6,6 +6,15 @@
 // Outfit 1 wears the character's base colours, Outfit 2 swaps them and adds a belt, Outfit 3
 // keeps the base colours with bright gold trim. The local runner glows a little, so it is the
 // brightest figure on screen.
+//
+// The figure hangs from pivots that the runner's poses turn:
+//   "Model"
+//   └ "Figure" (moved as a whole: the bob of the run, the drop into a slide)
+//     └ "Hips" (at hip height: the body leans and lies back about it)
+//       ├ "Left Shoulder", "Right Shoulder" (each with its arm)
+//       ├ "Left Hip", "Right Hip" (each with its leg)
+//       └ torso, head and the character's feature
+// Left is -x, the side a punch to the left goes.
 #include <string>
 #include <string_view>
 
@@ -18,6 +27,19 @@ class GameObject;
 }
 
 namespace content::look {
+
+// The pivots, by their paths below the model (the poses' clips name them so).
+inline constexpr const char* kFigurePivot = "Figure";
+inline constexpr const char* kHipsPivot = "Hips";
+inline constexpr const char* kLeftShoulderPivot = "Left Shoulder";
+inline constexpr const char* kRightShoulderPivot = "Right Shoulder";
+inline constexpr const char* kLeftHipPivot = "Left Hip";
+inline constexpr const char* kRightHipPivot = "Right Hip";
+inline constexpr const char* kHipsPath = "Figure/Hips";
+inline constexpr const char* kLeftShoulderPath = "Figure/Hips/Left Shoulder";
+inline constexpr const char* kRightShoulderPath = "Figure/Hips/Right Shoulder";
+inline constexpr const char* kLeftHipPath = "Figure/Hips/Left Hip";
+inline constexpr const char* kRightHipPath = "Figure/Hips/Right Hip";
 
 struct CharacterColors {
     glm::vec4 main{1.0f};

@@ -1,7 +1,9 @@
 #include "content/runner/NpcMachine.h"
 
 #include "content/effects/RunnerParticles.h"
+#include "content/runner/RunnerAnimation.h"
 #include "content/runner/RunnerMotion.h"
+#include "game/opponents/OtherPlayer.h"
 #include "game/runner/Player.h"
 
 namespace content::runner {
@@ -29,6 +31,13 @@ void CountSpeed(StateMachine& m) {
     PlayRunnerParticle(m, ParticleEffect::CollectibleSpeed);
 }
 
+// The opponent's view says whether it is racing: it stands before the start and, frozen in place,
+// once the local runner is over the line; it runs in between.
+void KeepPace(StateMachine& m) {
+    const auto* view = m.GetComponent<rampion::OtherPlayer>();
+    PlayPose(m, view == nullptr || view->gameStarted ? kAnimRun : kAnimIdle);
+}
+
 }  // namespace
 
 StateMachine* AddNpcMachine(engine::GameObject& runner, engine::GameObject* body) {
@@ -38,13 +47,13 @@ StateMachine* AddNpcMachine(engine::GameObject& runner, engine::GameObject* body
 
     // An opponent does what its updates say, whatever it is doing: every event starts its
     // motion from any state (a motion already running carries on).
-    AddMotion(*m, {kRunningState, 0.0f, false, BeginRunning, nullptr});
-    AddMotion(*m, {kJumpingState, kJumpSeconds, true, nullptr, nullptr}).On(kMotionOverEvent, kRunningState);
-    AddMotion(*m, {kSlidingState, kSlideSeconds, false, BeginSliding, nullptr}).On(kMotionOverEvent, kRunningState);
-    AddMotion(*m, {kStumblingState, kStumbleSeconds, false, BeginHit, nullptr}).On(kMotionOverEvent, kRunningState);
-    AddMotion(*m, {kPunchingState, kPunchSeconds, false, RecordPunchSide, nullptr}).On(kMotionOverEvent, kRunningState);
-    AddMotion(*m, {kHitState, kHitSeconds, false, BeginHit, nullptr}).On(kMotionOverEvent, kRunningState);
-    AddMotion(*m, {kFinishedState, 0.0f, false, nullptr, nullptr});
+    AddMotion(*m, {kRunningState, 0.0f, false, BeginRunning, KeepPace});
+    AddMotion(*m, {kJumpingState, kJumpSeconds, true, nullptr, nullptr, kAnimJump}).On(kMotionOverEvent, kRunningState);
+    AddMotion(*m, {kSlidingState, kSlideSeconds, false, BeginSliding, nullptr, kAnimSlide}).On(kMotionOverEvent, kRunningState);
+    AddMotion(*m, {kStumblingState, kStumbleSeconds, false, BeginHit, nullptr, kAnimStumble}).On(kMotionOverEvent, kRunningState);
+    AddMotion(*m, {kPunchingState, kPunchSeconds, false, RecordPunchSide, nullptr, kAnimPunch}).On(kMotionOverEvent, kRunningState);
+    AddMotion(*m, {kHitState, kHitSeconds, false, BeginHit, nullptr, kAnimHit}).On(kMotionOverEvent, kRunningState);
+    AddMotion(*m, {kFinishedState, 0.0f, false, nullptr, nullptr, kAnimCheer});
     m->AddGlobalTransition(kNpcJumpsEvent, kJumpingState);
     m->AddGlobalTransition(kNpcDucksEvent, kSlidingState);
     m->AddGlobalTransition(kNpcStumblesEvent, kStumblingState);

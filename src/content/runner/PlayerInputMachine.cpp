@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "content/effects/RunnerParticles.h"
+#include "content/runner/RunnerAnimation.h"
 #include "content/runner/RunnerMotion.h"
 #include "content/track/LevelTrack.h"
 #include "engine/core/Time.h"
@@ -149,43 +150,43 @@ StateMachine* AddPlayerInputMachine(engine::GameObject& runner, engine::GameObje
     const char* hit = rampion::kPlayerHitFsmEvent;
 
     // The start state comes first.
-    AddMotion(*m, {kIdleState, 0.0f, false, BeginWaiting, Stand})
+    AddMotion(*m, {kIdleState, 0.0f, false, BeginWaiting, Stand, kAnimIdle})
         .On(rampion::kCountdownStartsEvent, kCountdownState)
         .On(rampion::kGameStartsEvent, kRunningState);
-    AddMotion(*m, {kCountdownState, 0.0f, false, BeginWaiting, Stand}).On(rampion::kGameStartsEvent, kRunningState);
+    AddMotion(*m, {kCountdownState, 0.0f, false, BeginWaiting, Stand, kAnimIdle}).On(rampion::kGameStartsEvent, kRunningState);
 
-    AddMotion(*m, {kRunningState, 0.0f, false, BeginRunning, SteerFreely})
+    AddMotion(*m, {kRunningState, 0.0f, false, BeginRunning, SteerFreely, kAnimRun})
         .On(jump, kJumpingState)
         .On(duck, kSlidingState)
         .On(punch, kPunchingState)
         .On(hit, kHitState)
         .On(kObstacleHitEvent, kStumblingState);
-    AddMotion(*m, {kJumpingState, kJumpSeconds, true, BeginJumping, SteerFreely})
+    AddMotion(*m, {kJumpingState, kJumpSeconds, true, BeginJumping, SteerFreely, kAnimJump})
         .On(duck, kSlidingState)
         .On(hit, kHitState)
         .On(kObstacleHitEvent, kStumblingState)
         .On(kMotionOverEvent, kRunningState);
-    AddMotion(*m, {kSlidingState, kSlideSeconds, false, BeginSliding, SteerFreely})
+    AddMotion(*m, {kSlidingState, kSlideSeconds, false, BeginSliding, SteerFreely, kAnimSlide})
         .On(jump, kJumpingState)
         .On(hit, kHitState)
         .On(kObstacleHitEvent, kStumblingState)
         .On(kMotionOverEvent, kRunningState);
     // Stumbling passes through the obstacle: further contacts are not heard until it is over.
-    AddMotion(*m, {kStumblingState, kStumbleSeconds, false, BeginStumbling, HoldLane})
+    AddMotion(*m, {kStumblingState, kStumbleSeconds, false, BeginStumbling, HoldLane, kAnimStumble})
         .On(kMotionOverEvent, kRunningState);
-    AddMotion(*m, {kPunchingState, kPunchSeconds, false, BeginPunching, SteerFreely})
+    AddMotion(*m, {kPunchingState, kPunchSeconds, false, BeginPunching, SteerFreely, kAnimPunch})
         .On(jump, kJumpingState)
         .On(duck, kSlidingState)
         .On(hit, kHitState)
         .On(kObstacleHitEvent, kStumblingState)
         .On(kMotionOverEvent, kRunningState);
-    AddMotion(*m, {kHitState, kHitSeconds, false, BeginHit, HoldLane})
+    AddMotion(*m, {kHitState, kHitSeconds, false, BeginHit, HoldLane, kAnimHit})
         .On(kObstacleHitEvent, kStumblingState)
         .On(kMotionOverEvent, kRunningState);
     // Over the line the runner runs out in its lane, then stands.
-    AddMotion(*m, {kFinishingState, 0.0f, false, ReportRunning, HoldLane})
+    AddMotion(*m, {kFinishingState, 0.0f, false, ReportRunning, HoldLane, kAnimRun})
         .On(rampion::kPlayerFinishedLineReachedEvent, kFinishedState);
-    AddMotion(*m, {kFinishedState, 0.0f, false, ReportRunning, HoldLane})
+    AddMotion(*m, {kFinishedState, 0.0f, false, ReportRunning, HoldLane, kAnimCheer})
         .On(rampion::kFinishedLineReachedEvent, kFinishedState);
     m->AddGlobalTransition(rampion::kFinishedLineReachedEvent, kFinishingState);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "content/runner/RunnerAnimation.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -58,6 +59,7 @@ engine::FsmState& AddMotion(StateMachine& machine, const Motion& motion) {
         m.SetFloat(kMotionStartedVariable, engine::Time::time());
         if (previous == kSlidingState) StandUp(m);
         if (motion.begin) motion.begin(m);
+        if (motion.pose) PlayPose(m, motion.pose);
     });
     state.OnUpdate([motion](StateMachine& m) {
         if (motion.step) motion.step(m);

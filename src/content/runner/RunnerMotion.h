@@ -73,6 +73,8 @@ struct Motion {
     MotionAction begin = nullptr;
     // Every frame, before the lift is applied.
     MotionAction step = nullptr;
+    // The model's pose for the motion (RunnerAnimation.h), asked for when the motion begins.
+    const char* pose = nullptr;
 };
 
 // Declares the shared variables; `body` is the object the machine lifts.

@@ -4,7 +4,6 @@
 #include "content/look/RunnerLook.h"
 #include "content/runner/RunnerParts.h"
 #include "engine/anim/Animator.h"
-#include "engine/anim/AnimatorControllerBuilder.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "game/match/PlayerType.h"
@@ -20,36 +19,6 @@ namespace content::runner {
 namespace {
 
 using engine::GameObject;
-
-// The motions that end on their own return to the run.
-struct OneShot {
-    const char* name;
-    float seconds;
-};
-constexpr OneShot kOneShots[] = {
-    {kAnimJump, 0.7f}, {kAnimSlide, 0.8f}, {kAnimStumble, 1.1f}, {kAnimPunch, 0.45f}, {kAnimHit, 0.6f},
-};
-// Blending one motion into the next, seconds.
-constexpr float kCrossFade = 0.1f;
-
-std::shared_ptr<const engine::AnimatorController> BuildController() {
-    engine::AnimatorControllerBuilder builder("Runner");
-    builder.AddState(kAnimIdle).Loop();
-    builder.AddState(kAnimRun).Length(0.6f).Loop();
-    builder.AddState(kAnimCheer).Length(1.2f).Loop();
-    for (const OneShot& motion : kOneShots) builder.AddState(motion.name).Length(motion.seconds);
-    for (const char* trigger : {kAnimIdle, kAnimRun, kAnimCheer}) {
-        builder.AddTrigger(trigger);
-        builder.AddAnyStateTransition(trigger).When(trigger).Duration(kCrossFade);
-    }
-    for (const OneShot& motion : kOneShots) {
-        builder.AddTrigger(motion.name);
-        // A punch or hit may come again while the last one plays.
-        builder.AddAnyStateTransition(motion.name).When(motion.name).Duration(kCrossFade).CanTransitionToSelf();
-        builder.AddTransition(motion.name, kAnimRun).ExitTime(1.0f).Duration(kCrossFade);
-    }
-    return builder.Build();
-}
 
 std::unique_ptr<GameObject> MakeRunner(const std::string& name, const std::string& character, const std::string& outfit,
                                        bool local) {
@@ -80,11 +49,6 @@ std::unique_ptr<GameObject> MakeRunner(const std::string& name, const std::strin
 const std::vector<std::string>& OutfitNames() {
     static const std::vector<std::string> outfits = {"Outfit 1", "Outfit 2", "Outfit 3"};
     return outfits;
-}
-
-std::shared_ptr<const engine::AnimatorController> RunnerAnimatorController() {
-    static const std::shared_ptr<const engine::AnimatorController> controller = BuildController();
-    return controller;
 }
 
 void RegisterRunnerTemplates(engine::Engine& engine) {

@@ -13,10 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "content/runner/RunnerAnimation.h"
+
 namespace engine {
-class AnimatorController;
 class Engine;
-}  // namespace engine
+}
 
 namespace content::runner {
 
@@ -25,19 +26,6 @@ const std::vector<std::string>& OutfitNames();
 
 // Radius of the magnet's reach around the local runner, meters: about two lanes to either side.
 inline constexpr float kMagnetRadius = 5.0f;
-
-// The runner's animation states; one trigger of the same name leads to each.
-inline constexpr const char* kAnimIdle = "Idle";
-inline constexpr const char* kAnimRun = "Run";
-inline constexpr const char* kAnimJump = "Jump";
-inline constexpr const char* kAnimSlide = "Slide";
-inline constexpr const char* kAnimStumble = "Stumble";
-inline constexpr const char* kAnimPunch = "Punch";
-inline constexpr const char* kAnimHit = "Hit";
-inline constexpr const char* kAnimCheer = "Cheer";
-
-// The animator controller every runner model plays.
-std::shared_ptr<const engine::AnimatorController> RunnerAnimatorController();
 
 // Registers every runner template with the engine, unless this engine has them already.
 void RegisterRunnerTemplates(engine::Engine& engine);

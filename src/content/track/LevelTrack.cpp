@@ -7,7 +7,9 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "content/effects/PickupParticles.h"
+#include "content/look/FinishArch.h"
 #include "content/look/LevelLook.h"
+#include "content/look/Scenery.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/fsm/StateMachine.h"
@@ -69,8 +71,10 @@ std::unique_ptr<GameObject> MakeTile(const TrackContent& level, const rampion::T
     auto* collider = ground->AddComponent<engine::BoxCollider>();
     collider->size = slab.box.size;
     look::DressGround(level.level, *ground, slab.box.size);
+    look::DressScenery(level.level, *root, source);
 
     if (source.tileType == rampion::TileType::finish) {
+        look::DressFinishArch(level.level, *root, source.ground.startHeight);
         auto* glide = root->AddComponent<rampion::TweenPosition>();
         glide->tweenType = rampion::TweenType::once;
         glide->easeType = rampion::EaseType::EaseOutQuad;
