@@ -13,6 +13,7 @@
 #include "engine/render/DriverAllocations.h"
 #include "engine/render/GlShaderSources.h"
 #include "engine/render/PrimitiveMeshes.h"
+#include "engine/render/overlay/GlOverlayPass.h"
 
 namespace engine {
 namespace {
@@ -50,7 +51,9 @@ GlRenderBackend::GlRenderBackend() { usable_ = Start(); }
 GlRenderBackend::~GlRenderBackend() {
     // After the window has gone, its context took every object along; touching GL then would
     // talk to no context at all.
-    if (context_ && SDL_GL_GetCurrentContext() == context_) {
+    const bool current = context_ && SDL_GL_GetCurrentContext() == context_;
+    if (overlay_) overlay_->Release(current);
+    if (current) {
         ReleaseGpuObjects();
     } else {
         meshProgram_.Abandon();
@@ -78,6 +81,11 @@ bool GlRenderBackend::Start() {
     const DriverAllocations shaderCompiler;
     if (!meshProgram_.Build("the meshes", gl_shaders::kMeshVertex, meshFragment.c_str()) ||
         !shadowProgram_.Build("the blob shadows", gl_shaders::kShadowVertex, shadowFragment.c_str())) {
+        log::Error("The renderer's shaders could not be built: nothing will be drawn");
+        return false;
+    }
+    overlay_ = std::make_unique<GlOverlayPass>();
+    if (!overlay_->Start()) {
         log::Error("The renderer's shaders could not be built: nothing will be drawn");
         return false;
     }
@@ -196,6 +204,7 @@ void GlRenderBackend::Draw(const RenderFrame& frame) {
         glDisable(GL_BLEND);
         glBindVertexArray(0);
     }
+    overlay_->Draw(frame.overlay, target);
     ReportErrors("drawing");
 }
 

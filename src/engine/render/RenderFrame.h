@@ -12,6 +12,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/render/PrimitiveMesh.h"
+#include "engine/render/overlay/OverlayItem.h"
 
 namespace engine {
 
@@ -78,6 +79,8 @@ struct RenderFrame {
     /** Opaque batches first, then the see-through ones (drawn blended, after the shadows). */
     std::vector<DrawBatch> batches;
     std::vector<BlobShadowData> shadows;
+    /** The 2D layer over the 3D picture, in drawing order (OverlayItem.h). */
+    std::vector<OverlayItem> overlay;
 
     std::size_t instanceCount() const {
         std::size_t count = 0;

@@ -10,6 +10,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderEnvironment.h"
 #include "engine/render/RenderServer.h"
+#include "engine/render/overlay/OverlaySystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 
@@ -87,6 +88,7 @@ RenderFrame RenderSystem::Extract(const DrawingSurface& surface) {
 
     ExtractBatches(frame);
     ExtractShadows(frame);
+    OverlaySystem::Of(engine).Extract(frame, surface);
     return frame;
 }
 
