@@ -64,7 +64,7 @@ TEST_F(SdlInputTest, TheKeyboardTable) {
         {SDL_SCANCODE_RSHIFT, "Punch", 0, 0},  {SDL_SCANCODE_ESCAPE, "Cancel", 0, 0},
         {SDL_SCANCODE_BACKSPACE, "Cancel", 0, 0}, {SDL_SCANCODE_RETURN, "Submit", 0, 0},
         {SDL_SCANCODE_KP_ENTER, "Submit", 0, 0}, {SDL_SCANCODE_Q, "", 0, 0},
-        {SDL_SCANCODE_TAB, "", 0, 0},
+        {SDL_SCANCODE_TAB, "", 0, 0},          {SDL_SCANCODE_F3, "ToggleFrameTime", 0, 0},
     };
     for (const Case& c : cases) {
         const std::string key = SDL_GetScancodeName(c.key);

@@ -10,6 +10,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/platform/ErrorMessage.h"
 #include "engine/render/DriverAllocations.h"
 #include "engine/render/GlShaderSources.h"
 #include "engine/render/PrimitiveMeshes.h"
@@ -24,6 +25,7 @@ constexpr GLuint kModelLocation = 2;  // four columns: 2 to 5
 constexpr GLuint kShadowCenterLocation = 2;
 constexpr GLuint kShadowOpacityLocation = 3;
 constexpr int kShadowFloats = 5;  // centre x, y, z, radius, opacity
+constexpr const char* kNoShaders = "The renderer's shaders could not be built: nothing will be drawn";
 
 const char* ErrorName(GLenum error) {
     switch (error) {
@@ -64,14 +66,15 @@ GlRenderBackend::~GlRenderBackend() {
 bool GlRenderBackend::Start() {
     context_ = SDL_GL_GetCurrentContext();
     if (!context_) {
-        log::Error("No OpenGL context: nothing will be drawn (the window must be open before the renderer starts)");
+        ShowErrorMessage("No OpenGL context: nothing will be drawn (the window must be open before the renderer starts)");
         return false;
     }
     const int version = epoxy_gl_version();
     if (!epoxy_is_desktop_gl() || version < 33) {
         const char* offered = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-        log::Error(std::string("OpenGL 3.3 core is needed; this driver offers ") + (offered ? offered : "no version") +
-                   ": nothing will be drawn");
+        ShowErrorMessage(std::string("OpenGL 3.3 core is needed; this driver offers ") + (offered ? offered : "no version") +
+                             ": nothing will be drawn. A newer graphics driver may help.",
+                         SDL_GL_GetCurrentWindow());
         return false;
     }
     const std::string meshFragment =
@@ -81,12 +84,12 @@ bool GlRenderBackend::Start() {
     const DriverAllocations shaderCompiler;
     if (!meshProgram_.Build("the meshes", gl_shaders::kMeshVertex, meshFragment.c_str()) ||
         !shadowProgram_.Build("the blob shadows", gl_shaders::kShadowVertex, shadowFragment.c_str())) {
-        log::Error("The renderer's shaders could not be built: nothing will be drawn");
+        ShowErrorMessage(kNoShaders, SDL_GL_GetCurrentWindow());
         return false;
     }
     overlay_ = std::make_unique<GlOverlayPass>();
     if (!overlay_->Start()) {
-        log::Error("The renderer's shaders could not be built: nothing will be drawn");
+        ShowErrorMessage(kNoShaders, SDL_GL_GetCurrentWindow());
         return false;
     }
     glGenBuffers(1, &instanceBuffer_);
@@ -314,7 +317,13 @@ void GlRenderBackend::ReportErrors(const char* during) {
         if (!reportedErrors_.insert(error).second) continue;
         char code[16];
         std::snprintf(code, sizeof code, "0x%04X", error);
-        log::Error(std::string("OpenGL error ") + code + " (" + ErrorName(error) + ") while " + during);
+        const std::string text = std::string("OpenGL error ") + code + " (" + ErrorName(error) + ") while " + during;
+        // Out of graphics memory, the picture is lost for good: worth more than a line in the log.
+        if (error == GL_OUT_OF_MEMORY)
+            ShowErrorMessage(text + ": the graphics card has no memory left, so the picture may stay empty",
+                             SDL_GL_GetCurrentWindow());
+        else
+            log::Error(text);
     }
 }
 
