@@ -90,6 +90,13 @@ TEST_F(OverlayTest, AnchorsPlaceElementsOnEveryWindowSize) {
     }
 }
 
+TEST(OverlayPointer, InputPixelsFromTheBottomBecomePointsFromTheTop) {
+    const engine::DrawingSurface plain{1280, 720, 1280, 720}, retina{1280, 720, 2560, 1440};
+    EXPECT_EQ(engine::SurfacePointOfPointer({0, 0}, plain), glm::vec2(0, 720));
+    EXPECT_EQ(engine::SurfacePointOfPointer({100, 700}, plain), glm::vec2(100, 20));
+    EXPECT_EQ(engine::SurfacePointOfPointer({200, 1400}, retina), glm::vec2(100, 20));
+}
+
 TEST_F(OverlayTest, AReferenceHeightScalesTheLayoutAndKeepsPointsOnHighDpi) {
     GameObject* canvas = Canvas();
     canvas->GetComponent<engine::UiCanvas>()->referenceHeight = 720.0f;
@@ -192,6 +199,15 @@ TEST_F(OverlayTest, TextItemsCarryTheirGlyphsAndAnOutline) {
     EXPECT_GE(item->glyphs.front().min.x, 20.0f - 1.5f - 1.0f);
     // The label's measured size is what the text takes.
     EXPECT_GT(text->PreferredSize().x, 100.0f);
+    // On a high-DPI surface the same points, from an atlas of twice the pixels.
+    const glm::vec2 firstGlyph = item->glyphs.front().min;
+    null_->SetSurface({1280, 720, 2560, 1440});
+    Frame();
+    item = null_->FindText("Punkte: 120");
+    ASSERT_NE(item, nullptr);
+    EXPECT_FLOAT_EQ(item->pointsPerTexel, 0.5f);
+    EXPECT_NEAR(item->glyphs.front().min.x, firstGlyph.x, 1.0f);
+    EXPECT_NEAR(item->glyphs.front().min.y, firstGlyph.y, 1.0f);
 }
 
 class WorldLabelTest : public OverlayTest {

@@ -177,6 +177,31 @@ TEST_F(OverlayGlTest, FilledImagesCoverThePixelsTheFillRuleGives) {
     }
 }
 
+TEST_F(OverlayGlTest, ATexturedImageShowsItsPicturesCornersAndGoesWhenNothingHoldsIt) {
+    engine::Image pixels;
+    pixels.width = pixels.height = 2;
+    // Rows from the top: green, blue / white, black.
+    pixels.rgba = {0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255, 0, 0, 0, 255};
+    auto texture = engine::OverlayTexture::FromImage(pixels);
+    engine::UiImage* image = Image({40, 30}, {80, 80}, {1, 1, 1, 1});
+    image->texture = texture;
+    texture.reset();  // the image holds it now
+    const engine::Image picture = Shoot("overlay_texture.png");
+    const auto near = [](glm::u8vec4 p, glm::ivec3 c) {
+        return std::abs(p.r - c.r) < 8 && std::abs(p.g - c.g) < 8 && std::abs(p.b - c.b) < 8;
+    };
+    EXPECT_TRUE(near(picture.At(45, 35), {0, 255, 0}));
+    EXPECT_TRUE(near(picture.At(115, 35), {0, 0, 255}));
+    EXPECT_TRUE(near(picture.At(45, 105), {255, 255, 255}));
+    EXPECT_TRUE(near(picture.At(115, 105), {0, 0, 0}));
+    auto& gl = dynamic_cast<engine::GlRenderBackend&>(engine::RenderServer::Of(*engine_));
+    EXPECT_EQ(gl.overlayTextureCount(), 1u);
+    engine::Destroy(image->gameObject());
+    engine_->Frame();
+    engine_->Frame();
+    EXPECT_EQ(gl.overlayTextureCount(), 0u);
+}
+
 TEST_F(OverlayGlTest, TextWithUmlautsAndAnOutlineShowsInItsBox) {
     if (!engine::FontLibrary::Of(*engine_).available(engine::FontStyle::Bold)) GTEST_SKIP() << "no DejaVu fonts";
     GameObject* label = GameObject::Create("Label", canvas_);

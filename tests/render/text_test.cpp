@@ -2,6 +2,7 @@
 // atlases, and a run without the font files.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -163,6 +164,43 @@ TEST_F(FontTest, AnOutlineGrowsEveryGlyphQuadByItsWidth) {
     const auto wide =
         fonts_.Layout("W", FontStyle::Bold, 30.0f, 1.0f, {0, 0}, {100, 50}, TextAnchor::UpperLeft, 50.0f);
     EXPECT_FLOAT_EQ(wide.outlineWidth, FontLibrary::kWidestOutlinePixels);
+}
+
+TEST_F(FontTest, WrappedTextBreaksBetweenWordsWithinTheWidth) {
+    const float size = 20.0f, width = 150.0f;
+    const std::string text = "Grüße aus der Zone, wo alles leuchtet";
+    const float line = fonts_.LineHeight(FontStyle::Regular, size);
+    const glm::vec2 single = fonts_.Measure(text, FontStyle::Regular, size);
+    ASSERT_GT(single.x, 2.0f * width);
+    const glm::vec2 wrapped = fonts_.Measure(text, FontStyle::Regular, size, width);
+    EXPECT_LE(wrapped.x, width);
+    const int lines = static_cast<int>(std::lround((wrapped.y - single.y) / line)) + 1;
+    EXPECT_GE(lines, 3);
+    EXPECT_NEAR(wrapped.y, single.y + static_cast<float>(lines - 1) * line, 0.01f);
+    // The layout breaks the same way: every glyph inside the width.
+    const engine::TextLayout layout = fonts_.Layout(text, FontStyle::Regular, size, 1.0f, {10, 0}, {10 + width, 400},
+                                                    TextAnchor::UpperLeft, 0.0f, true);
+    std::size_t letters = 0;
+    for (const engine::OverlayGlyph& glyph : layout.glyphs) {
+        EXPECT_LE(glyph.max.x, 10 + width + 1.0f);
+        ++letters;
+    }
+    EXPECT_EQ(letters, 31u) << "every letter is drawn, the spaces at the breaks dropped";
+    EXPECT_EQ(layout.size, wrapped);
+    // A word wider than the box keeps a line of its own and overflows it.
+    const glm::vec2 word = fonts_.Measure("Donaudampfschifffahrt ab", FontStyle::Regular, size, 60.0f);
+    EXPECT_GT(word.x, 60.0f);
+    EXPECT_NEAR(word.y, single.y + line, 0.01f);
+}
+
+TEST_F(FontTest, AtlasesOfSizesNotUsedForLongestGoFirst) {
+    for (int pixels = 10; pixels < 10 + static_cast<int>(FontLibrary::kMostAtlases); ++pixels)
+        fonts_.Atlas(FontStyle::Regular, pixels);
+    const auto kept = fonts_.Atlas(FontStyle::Regular, 10)->texture;  // 10 used again: 11 is now the oldest
+    EXPECT_EQ(fonts_.atlasCount(), FontLibrary::kMostAtlases);
+    fonts_.Atlas(FontStyle::Regular, 40);
+    EXPECT_EQ(fonts_.atlasCount(), FontLibrary::kMostAtlases);
+    EXPECT_EQ(fonts_.Atlas(FontStyle::Regular, 10)->texture, kept) << "the one just used stays";
 }
 
 TEST(FontMissing, LogsWhereItLookedAndDrawsNothing) {

@@ -290,6 +290,8 @@ void GlRenderBackend::DrawShadows(const RenderFrame& frame) {
     glDisable(GL_BLEND);
 }
 
+std::size_t GlRenderBackend::overlayTextureCount() const { return overlay_ ? overlay_->textureCount() : 0; }
+
 std::optional<Image> GlRenderBackend::ReadPixels() {
     if (!usable_) return std::nullopt;
     const DrawingSurface target = surface();

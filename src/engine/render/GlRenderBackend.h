@@ -36,6 +36,8 @@ public:
     DrawingSurface surface() const override;
     void Draw(const RenderFrame& frame) override;
     std::optional<Image> ReadPixels() override;
+    // Interface textures on the GPU now: font atlases and images still in use.
+    std::size_t overlayTextureCount() const;
 
 private:
     struct GpuMesh {

@@ -60,6 +60,34 @@ float LineWidth(const Font& font, const std::u32string& line) {
     return width;
 }
 
+// Breaks each line before the words that would take it past `width` (font units); the spaces at a
+// break are dropped. A word wider than the width keeps a line of its own and overflows.
+std::vector<std::u32string> Wrap(const Font& font, const std::vector<std::u32string>& lines, float width) {
+    if (!(width > 0.0f)) return lines;
+    std::vector<std::u32string> wrapped;
+    for (const std::u32string& line : lines) {
+        std::u32string current;
+        std::size_t start = 0;
+        while (start <= line.size()) {
+            // The next word with the spaces before it.
+            std::size_t end = start;
+            while (end < line.size() && line[end] == U' ') ++end;
+            while (end < line.size() && line[end] != U' ') ++end;
+            const std::u32string piece = line.substr(start, end - start);
+            if (!current.empty() && LineWidth(font, current + piece) > width) {
+                wrapped.push_back(current);
+                current = piece.substr(std::min(piece.find_first_not_of(U' '), piece.size()));
+            } else {
+                current += piece;
+            }
+            if (end >= line.size()) break;
+            start = end;
+        }
+        wrapped.push_back(current);
+    }
+    return wrapped;
+}
+
 float Snap(float points, float pixelsPerPoint) { return std::round(points * pixelsPerPoint) / pixelsPerPoint; }
 
 }  // namespace
@@ -114,11 +142,11 @@ float FontLibrary::LineHeight(FontStyle style, float size) {
     return static_cast<float>(font->ascent() - font->descent() + font->lineGap()) * font->ScaleForSize(size);
 }
 
-glm::vec2 FontLibrary::Measure(std::string_view utf8, FontStyle style, float size) {
+glm::vec2 FontLibrary::Measure(std::string_view utf8, FontStyle style, float size, float wrapWidth) {
     const Font* font = FontOf(style);
     if (!font || !(size > 0.0f) || utf8.empty()) return glm::vec2(0.0f);
     const float scale = font->ScaleForSize(size);
-    const std::vector<std::u32string> lines = Lines(*font, utf8);
+    const std::vector<std::u32string> lines = Wrap(*font, Lines(*font, utf8), wrapWidth / scale);
     float widest = 0.0f;
     for (const std::u32string& line : lines) widest = std::max(widest, LineWidth(*font, line));
     const float height = static_cast<float>(font->ascent() - font->descent()) * scale +
@@ -132,12 +160,22 @@ const GlyphAtlas* FontLibrary::Atlas(FontStyle style, int pixelSize) {
     pixelSize = std::clamp(pixelSize, 1, kLargestPixelSize);
     const auto key = std::make_pair(style, pixelSize);
     auto found = atlases_.find(key);
-    if (found == atlases_.end()) found = atlases_.emplace(key, font->Bake(pixelSize, kAtlasPadding)).first;
-    return &found->second;
+    if (found == atlases_.end()) {
+        if (atlases_.size() >= kMostAtlases) {
+            // Frames drawn with it keep its texture alive as long as they need it.
+            auto oldest = atlases_.begin();
+            for (auto it = atlases_.begin(); it != atlases_.end(); ++it)
+                if (it->second.lastUse < oldest->second.lastUse) oldest = it;
+            atlases_.erase(oldest);
+        }
+        found = atlases_.emplace(key, KeptAtlas{font->Bake(pixelSize, kAtlasPadding), 0}).first;
+    }
+    found->second.lastUse = ++uses_;
+    return &found->second.atlas;
 }
 
 TextLayout FontLibrary::Layout(std::string_view utf8, FontStyle style, float size, float pixelsPerPoint,
-                               glm::vec2 boxMin, glm::vec2 boxMax, TextAnchor anchor, float outlineWidth) {
+                               glm::vec2 boxMin, glm::vec2 boxMax, TextAnchor anchor, float outlineWidth, bool wrap) {
     TextLayout layout;
     const Font* font = FontOf(style);
     if (!font || !(size > 0.0f) || utf8.empty()) return layout;
@@ -155,9 +193,10 @@ TextLayout FontLibrary::Layout(std::string_view utf8, FontStyle style, float siz
     layout.outlineWidth = grow;
 
     const float scale = font->ScaleForSize(size);
-    const std::vector<std::u32string> lines = Lines(*font, utf8);
+    const float wrapWidth = wrap ? std::max(boxMax.x - boxMin.x, 0.0f) : 0.0f;
+    const std::vector<std::u32string> lines = Wrap(*font, Lines(*font, utf8), wrapWidth / scale);
     const float lineHeight = LineHeight(style, size);
-    const glm::vec2 measured = Measure(utf8, style, size);
+    const glm::vec2 measured = Measure(utf8, style, size, wrapWidth);
     layout.size = measured;
 
     const int column = static_cast<int>(anchor) % 3;  // 0 left, 1 centre, 2 right

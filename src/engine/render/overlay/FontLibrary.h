@@ -53,6 +53,9 @@ public:
     // Empty atlas pixels around each glyph, and so the widest outline in atlas pixels.
     static constexpr int kAtlasPadding = 4;
     static constexpr float kWidestOutlinePixels = 3.0f;
+    // Atlases kept at most; the one used longest ago goes first. A window dragged larger under a
+    // scaling canvas asks for a new pixel size nearly every frame, and each atlas is a texture.
+    static constexpr std::size_t kMostAtlases = 16;
 
     FontLibrary();
     ~FontLibrary();
@@ -70,15 +73,17 @@ public:
     bool available(FontStyle style) { return FontOf(style) != nullptr; }
 
     // The extent of the text at an em of `size` points: the widest line, and every line's height.
-    glm::vec2 Measure(std::string_view utf8, FontStyle style, float size);
+    // With a wrap width (points) the lines break between words to stay within it, as in Layout.
+    glm::vec2 Measure(std::string_view utf8, FontStyle style, float size, float wrapWidth = 0.0f);
     // The distance between two baselines, points.
     float LineHeight(FontStyle style, float size);
 
     // The text laid out in the box (points), drawn sharp at `pixelsPerPoint`. Glyph quads grow by
     // `outlineWidth` (points) on every side, so an outline has room around the letters. Lines
-    // break at '\n' only; a text wider than its box overflows it.
+    // break at '\n', and with `wrap` also between words where the box's width ends; a word wider
+    // than the box, like a text taller than it, overflows.
     TextLayout Layout(std::string_view utf8, FontStyle style, float size, float pixelsPerPoint, glm::vec2 boxMin,
-                      glm::vec2 boxMax, TextAnchor anchor, float outlineWidth = 0.0f);
+                      glm::vec2 boxMax, TextAnchor anchor, float outlineWidth = 0.0f, bool wrap = false);
 
     // The atlas of the style at an em of `pixelSize` (clamped to 1..kLargestPixelSize), baked on
     // first use; none without the font.
@@ -92,7 +97,12 @@ private:
     };
     std::vector<std::filesystem::path> directories_;
     std::array<Slot, 2> fonts_;
-    std::map<std::pair<FontStyle, int>, GlyphAtlas> atlases_;
+    struct KeptAtlas {
+        GlyphAtlas atlas;
+        uint64_t lastUse = 0;
+    };
+    std::map<std::pair<FontStyle, int>, KeptAtlas> atlases_;
+    uint64_t uses_ = 0;
 };
 
 }  // namespace engine

@@ -8,7 +8,7 @@ std::optional<OverlayItem> MakeTextItem(FontLibrary& fonts, std::string_view tex
                                         const ScreenRect& box, float pixelsPerPoint) {
     if (text.empty() || !(style.size > 0.0f) || !std::isfinite(style.size)) return std::nullopt;
     TextLayout layout = fonts.Layout(text, style.font, style.size, pixelsPerPoint, box.min, box.max, style.alignment,
-                                     style.outlineWidth);
+                                     style.outlineWidth, style.wrap);
     if (!layout.atlas) return std::nullopt;
     OverlayItem item;
     item.kind = OverlayItemKind::Text;

@@ -18,6 +18,8 @@ struct TextStyle {
     TextAnchor alignment = TextAnchor::MiddleCenter;
     float outlineWidth = 0.0f;
     glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 0.85f};
+    /** Break lines between words at the box's width. */
+    bool wrap = false;
 };
 
 // The text laid out in the box (surface points); nothing for an empty text, one without a font,

@@ -43,6 +43,11 @@ std::optional<glm::vec2> ProjectToSurface(const CameraView& camera, const Drawin
                      (0.5f - ndc.y * 0.5f) * static_cast<float>(surface.heightPoints));
 }
 
+glm::vec2 SurfacePointOfPointer(glm::vec2 pixels, const DrawingSurface& surface) {
+    const float ppp = surface.pixelsPerPoint();
+    return {pixels.x / ppp, static_cast<float>(surface.heightPoints) - pixels.y / ppp};
+}
+
 OverlaySystem& OverlaySystem::Of(Engine& engine) { return engine.Service<OverlaySystem>(); }
 
 OverlaySystem* OverlaySystem::Find() {
@@ -125,6 +130,7 @@ void OverlaySystem::Visit(const GameObject& object, const ScreenRect& parent, fl
             style.alignment = text->alignment;
             style.outlineWidth = text->outlineWidth * scale;
             style.outlineColor = text->outlineColor;
+            style.wrap = text->wrap;
             if (auto item = MakeTextItem(FontLibrary::Of(Engine::Get()), text->text, style, onSurface,
                                          surface.pixelsPerPoint()))
                 items.push_back(std::move(*item));

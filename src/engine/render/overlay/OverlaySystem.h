@@ -25,6 +25,10 @@ class WorldLabel;
 // lies behind the camera or outside the picture.
 std::optional<glm::vec2> ProjectToSurface(const CameraView& camera, const DrawingSurface& surface, glm::vec3 point);
 
+// A pointer or touch position as the input service reports it (window pixels from the bottom-left
+// corner, y up) in the 2D layer's points (from the top-left, y down), for hit tests on the layout.
+glm::vec2 SurfacePointOfPointer(glm::vec2 pixels, const DrawingSurface& surface);
+
 class OverlaySystem {
 public:
     static OverlaySystem& Of(Engine& engine);

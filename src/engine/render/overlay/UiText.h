@@ -25,10 +25,13 @@ public:
     /** Points; 0: no outline. */
     float outlineWidth = 0.0f;
     glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 0.85f};
+    /** Lines break between words to stay within the rectangle's width (messages, hints). */
+    bool wrap = false;
 
     FontStyle style() const { return bold ? FontStyle::Bold : FontStyle::Regular; }
-    // The text's extent in layout points (the widest line, all lines), for sizing what holds it.
-    glm::vec2 PreferredSize() const;
+    // The text's extent in layout points (the widest line, all lines), for sizing what holds it;
+    // with a width, wrapped to it as `wrap` would.
+    glm::vec2 PreferredSize(float width = 0.0f) const;
 };
 
 }  // namespace engine
