@@ -33,10 +33,15 @@ TEST_F(OverlayTest, ItemsFollowCanvasOrderThenHierarchyAndSkipWhatIsOff) {
     Image(hud, "Switched off", {0, 0}, {10, 10})->SetEnabled(false);
     Image(hud, "Icon", {120, 0}, {20, 20});
     Image(back, "Backdrop", {0, 0}, {1280, 720});
+    // A canvas inside the HUD is a layer of its own, over the whole surface, in its own turn.
+    GameObject* popup = GameObject::Create("Popup", hud);
+    popup->AddComponent<engine::UiCanvas>()->sortOrder = 10;
+    Image(popup, "Popup panel", {300, 200}, {10, 10});
     Frame();
-    // Back (-1), then HUD (0) parent before child, then Dialog (5).
+    // Back (-1), then HUD (0) parent before child, then Dialog (5), then the popup (10).
     const std::vector<std::pair<glm::vec2, glm::vec2>> expected = {
-        {{0, 0}, {1280, 720}}, {{0, 0}, {100, 40}}, {{5, 5}, {95, 15}}, {{120, 0}, {140, 20}}, {{10, 10}, {60, 60}}};
+        {{0, 0}, {1280, 720}}, {{0, 0}, {100, 40}},  {{5, 5}, {95, 15}},
+        {{120, 0}, {140, 20}}, {{10, 10}, {60, 60}}, {{300, 200}, {310, 210}}};
     ASSERT_EQ(Overlay().size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(Overlay()[i].min, expected[i].first) << i;
@@ -46,6 +51,11 @@ TEST_F(OverlayTest, ItemsFollowCanvasOrderThenHierarchyAndSkipWhatIsOff) {
     dialog->SetActive(false);
     Frame();
     EXPECT_EQ(Overlay().size(), expected.size() - 1);
+    // So does a canvas component switched off, nested or not.
+    popup->GetComponent<engine::UiCanvas>()->SetEnabled(false);
+    Frame();
+    EXPECT_EQ(Overlay().size(), expected.size() - 2);
+    EXPECT_EQ(Overlay().back().min, glm::vec2(120, 0));
 }
 
 TEST_F(OverlayTest, AnchorsPlaceElementsOnEveryWindowSize) {

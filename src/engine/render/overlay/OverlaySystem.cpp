@@ -138,7 +138,7 @@ void OverlaySystem::Visit(const GameObject& object, const ScreenRect& parent, fl
     }
     for (const auto& child : object.children()) {
         // A canvas further down is a layer of its own, drawn in its own turn.
-        if (const UiCanvas* nested = child->GetComponent<UiCanvas>(); nested && nested->enabled()) continue;
+        if (child->GetComponent<UiCanvas>()) continue;
         Visit(*child, rect, scale, surface, items);
     }
 }
