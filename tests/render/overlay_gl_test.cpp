@@ -48,8 +48,6 @@ protected:
         engine_ = std::make_unique<engine::Engine>(config);
         engine_->AddSystem(window_.get());
         engine::RegisterRenderBackends(*engine_);
-        engine::RegisterInputBackends(*engine_);
-        engine::InputService::Of(*engine_);
         auto* gl = dynamic_cast<engine::GlRenderBackend*>(&engine::RenderServer::Of(*engine_));
         ASSERT_NE(gl, nullptr);
         if (!gl->usable()) GTEST_SKIP() << "the OpenGL backend could not start here";
@@ -230,6 +228,10 @@ TEST_F(OverlayGlTest, TextWithUmlautsAndAnOutlineShowsInItsBox) {
 
 TEST_F(OverlayGlTest, F3FromTheKeyboardShowsTheFrameTimeTopLeft) {
     if (!engine::FontLibrary::Of(*engine_).available(engine::FontStyle::Bold)) GTEST_SKIP() << "no DejaVu fonts";
+    // The keyboard as a windowed run reads it (only here: the controller subsystem it starts is
+    // of no use to the other cases).
+    engine::RegisterInputBackends(*engine_);
+    engine::InputService::Of(*engine_);
     const auto key = [](bool down) {
         SDL_Event event{};
         event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
