@@ -62,7 +62,7 @@ public:
 
     static FontLibrary& Of(Engine& engine);
 
-    // The folders searched, in order: $RR_FONT_DIR, the game's assets ("fonts"), the system's
+    // The folders searched, in order: $RAMPION_FONTS, "fonts" in the game's assets, the system's
     // font folders.
     static std::vector<std::filesystem::path> DefaultSearchDirectories();
     // Look elsewhere from now on (fonts and atlases made so far are dropped).

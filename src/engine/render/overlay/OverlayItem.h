@@ -67,8 +67,6 @@ struct OverlayItem {
     float outlineWidth = 0.0f;
     /** The glyph quads' points per atlas pixel: 1 / pixels per point, unless scaled up. */
     float pointsPerTexel = 1.0f;
-
-    bool filledCompletely() const { return fillAmount >= 1.0f; }
 };
 
 // Whether the item's fill covers the point (points of the surface): inside its rectangle, its
