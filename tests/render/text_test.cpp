@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -164,6 +165,14 @@ TEST_F(FontTest, AnOutlineGrowsEveryGlyphQuadByItsWidth) {
     const auto wide =
         fonts_.Layout("W", FontStyle::Bold, 30.0f, 1.0f, {0, 0}, {100, 50}, TextAnchor::UpperLeft, 50.0f);
     EXPECT_FLOAT_EQ(wide.outlineWidth, FontLibrary::kWidestOutlinePixels);
+    // Nonsense widths and sizes draw no outline, or nothing, never garbage.
+    for (float bad : {std::nanf(""), -4.0f})
+        EXPECT_EQ(fonts_.Layout("W", FontStyle::Bold, 30.0f, 1.0f, {0, 0}, {100, 50}, TextAnchor::UpperLeft, bad)
+                      .outlineWidth,
+                  0.0f);
+    for (float bad : {std::nanf(""), -30.0f, 0.0f, std::numeric_limits<float>::infinity()})
+        EXPECT_TRUE(fonts_.Layout("W", FontStyle::Bold, bad, 1.0f, {0, 0}, {100, 50}, TextAnchor::UpperLeft)
+                        .glyphs.empty());
 }
 
 TEST_F(FontTest, WrappedTextBreaksBetweenWordsWithinTheWidth) {

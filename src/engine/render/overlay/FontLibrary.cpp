@@ -188,7 +188,8 @@ TextLayout FontLibrary::Layout(std::string_view utf8, FontStyle style, float siz
     // Points per atlas pixel: 1/pixelsPerPoint, more when the atlas is smaller than the text.
     const float k = size / static_cast<float>(atlas->pixelSize);
     layout.pointsPerTexel = k;
-    const float outlineTexels = std::clamp(outlineWidth / k, 0.0f, kWidestOutlinePixels);
+    const float outlineTexels =
+        std::isfinite(outlineWidth) ? std::clamp(outlineWidth / k, 0.0f, kWidestOutlinePixels) : 0.0f;
     const float grow = outlineTexels * k;
     layout.outlineWidth = grow;
 
