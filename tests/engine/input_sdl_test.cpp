@@ -64,7 +64,7 @@ TEST_F(SdlInputTest, TheKeyboardTable) {
         {SDL_SCANCODE_RSHIFT, "Punch", 0, 0},  {SDL_SCANCODE_ESCAPE, "Cancel", 0, 0},
         {SDL_SCANCODE_BACKSPACE, "Cancel", 0, 0}, {SDL_SCANCODE_RETURN, "Submit", 0, 0},
         {SDL_SCANCODE_KP_ENTER, "Submit", 0, 0}, {SDL_SCANCODE_Q, "", 0, 0},
-        {SDL_SCANCODE_TAB, "", 0, 0},
+        {SDL_SCANCODE_TAB, "", 0, 0},          {SDL_SCANCODE_F3, "ToggleFrameTime", 0, 0},
     };
     for (const Case& c : cases) {
         const std::string key = SDL_GetScancodeName(c.key);
@@ -333,6 +333,15 @@ TEST_F(SdlInputTest, WindowedRunsReadTheDevicesAndScriptedRunsIgnoreThem) {
     Push(Key(SDL_SCANCODE_SPACE, true));
     Frame();
     EXPECT_FALSE(Input::GetButtonDown("Jump")) << "a bot is not steered by the keyboard";
+    // Except by the frame-time key, which steers nothing: one watching the bot wants it too.
+    Push(Key(SDL_SCANCODE_F3, true));
+    Push(Key(SDL_SCANCODE_F3, true, true));
+    Frame();
+    EXPECT_EQ(Buttons(Input::GetButtonDown), "ToggleFrameTime");
+    Push(Key(SDL_SCANCODE_F3, false));
+    Frame();
+    EXPECT_EQ(Buttons(Input::GetButtonUp), "ToggleFrameTime");
+    EXPECT_EQ(Buttons(Input::GetButton), "");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "content/look/RunnerLook.h"
 #include "content/runner/RunnerParts.h"
 #include "engine/anim/Animator.h"
+#include "engine/render/overlay/WorldLabel.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "game/match/PlayerType.h"
@@ -33,6 +34,8 @@ std::unique_ptr<GameObject> MakeRunner(const std::string& name, const std::strin
         root->AddComponent<rampion::PlayerServerSync>();
     } else {
         AddNpcParts(*root);
+        // The nickname floats above the head (the spawner writes it in); on the model, so it jumps along.
+        model->AddComponent<engine::WorldLabel>()->offset = glm::vec3(0.0f, 2.1f, 0.0f);
         // The opponent's view follows its updates online and offline; offline its computer
         // driver, with a speed law of its own, makes those updates (the spawner switches the
         // driver off online). The view comes first: the driver takes its match index from it.

@@ -18,9 +18,12 @@ inline constexpr std::string_view kPunch = "Punch";
 inline constexpr std::string_view kCancel = "Cancel";
 // Activate the focused interface control during keyboard or controller navigation.
 inline constexpr std::string_view kSubmit = "Submit";
+// Shows or hides the frame-time display (F3), in any screen.
+inline constexpr std::string_view kToggleFrameTime = "ToggleFrameTime";
 
 inline constexpr std::array<std::string_view, 2> kAxes = {kHorizontal, kVertical};
-inline constexpr std::array<std::string_view, 5> kButtons = {kJump, kSlide, kPunch, kCancel, kSubmit};
+inline constexpr std::array<std::string_view, 6> kButtons = {kJump,   kSlide,  kPunch,
+                                                            kCancel, kSubmit, kToggleFrameTime};
 
 // Mouse buttons by number, as game code asks for them: 0 left, 1 right, 2 middle.
 inline constexpr int kMouseButtonCount = 3;

@@ -1,8 +1,11 @@
 #include "engine/input/InputService.h"
 
+#include <SDL.h>
+
 #include "engine/core/Log.h"
 #include "engine/input/InputNames.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/input/SdlInputBindings.h"
 #include "engine/input/SdlInputSource.h"
 
 namespace engine {
@@ -22,8 +25,18 @@ void InputService::RunPhase(FramePhase phase) {
         releasePending_ = false;
     }
     source_->Update(state_);
+    for (const bool held : frameTimeKey_) state_.SetButton(input_names::ButtonIndex(input_names::kToggleFrameTime), held);
+    frameTimeKey_.clear();
     state_.EndFrame();
     ++frames_;
+}
+
+void InputService::HandleSdlEvent(const SDL_Event& event) {
+    source_->OnSdlEvent(event);
+    if (source_->ReadsDevices() || (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) || event.key.repeat) return;
+    for (const sdl_bindings::KeyButton& binding : sdl_bindings::KeyButtons())
+        if (binding.button == input_names::kToggleFrameTime && binding.key == event.key.keysym.scancode)
+            frameTimeKey_.push_back(event.type == SDL_KEYDOWN);
 }
 
 void InputService::SetSource(std::unique_ptr<InputSource> source) {

@@ -43,7 +43,8 @@ public:
     InputSource& source() { return *source_; }
 
     // An event from SDL's queue, handed over by the window; the source decides whether it counts.
-    void HandleSdlEvent(const SDL_Event& event) { source_->OnSdlEvent(event); }
+    // The frame-time key counts whatever the source: one watching a bot race wants it too.
+    void HandleSdlEvent(const SDL_Event& event);
 
     // --- what game code asks (unknown names answer "nothing" with one warning per name) ---
     bool GetButtonDown(std::string_view button);
@@ -73,6 +74,9 @@ private:
     InputState state_;
     long frames_ = 0;
     std::set<std::string, std::less<>> warned_;
+    // The frame-time key's levels from the keyboard, in arrival order, while a source that does
+    // not read the devices runs; applied after the source's own.
+    std::vector<bool> frameTimeKey_;
 };
 
 // Registers the input service's backends: the SDL devices for windowed runs, the null source for

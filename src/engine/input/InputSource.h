@@ -17,6 +17,8 @@ public:
     // An input event the window pumped from SDL's queue. Only the device source listens; the
     // others ignore the real devices on purpose (a scripted run is not steered by the keyboard).
     virtual void OnSdlEvent(const SDL_Event&) {}
+    // Whether the source reads the real devices (keyboard, mouse, controllers).
+    virtual bool ReadsDevices() const { return false; }
 };
 
 // Nothing is ever pressed, every axis rests at 0, no finger touches: what a headless run reads.

@@ -14,6 +14,7 @@ constexpr KeyButton kKeyButtons[] = {
     {SDL_SCANCODE_RCTRL, n::kSlide},    {SDL_SCANCODE_E, n::kPunch},        {SDL_SCANCODE_F, n::kPunch},
     {SDL_SCANCODE_LSHIFT, n::kPunch},   {SDL_SCANCODE_RSHIFT, n::kPunch},   {SDL_SCANCODE_ESCAPE, n::kCancel},
     {SDL_SCANCODE_BACKSPACE, n::kCancel}, {SDL_SCANCODE_RETURN, n::kSubmit}, {SDL_SCANCODE_KP_ENTER, n::kSubmit},
+    {SDL_SCANCODE_F3, n::kToggleFrameTime},
 };
 
 // Up and down steer the vertical axis as well as jumping and sliding: menus navigate on the axes.

@@ -32,6 +32,7 @@ public:
 
     const char* Name() const override { return "SDL devices"; }
     void OnSdlEvent(const SDL_Event& event) override;
+    bool ReadsDevices() const override { return true; }
     void Update(InputState& state) override;
 
     // Controllers that are connected (or have sent events) now.

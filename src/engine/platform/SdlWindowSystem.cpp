@@ -7,6 +7,7 @@
 #include "engine/input/InputService.h"
 #include "engine/platform/ApplicationPause.h"
 #include "engine/platform/Display.h"
+#include "engine/platform/ErrorMessage.h"
 #include "engine/platform/WindowPacing.h"
 #include "engine/render/DriverAllocations.h"
 #include "engine/render/RenderServer.h"
@@ -52,17 +53,21 @@ bool SdlWindowSystem::Open(const std::string& title, int width, int height) {
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
-        log::Error(std::string("Could not open a window: ") + SDL_GetError());
+        ShowErrorMessage(std::string("Could not open a window: ") + SDL_GetError());
         return false;
     }
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
-        log::Error(std::string("Could not create an OpenGL 3.3 core context: ") + SDL_GetError());
+        ShowErrorMessage(std::string("Could not create an OpenGL 3.3 core context: ") + SDL_GetError() +
+                             ". A newer graphics driver may help.",
+                         window_);
         return false;
     }
     if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33) {
         const char* offered = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-        log::Error(std::string("OpenGL 3.3 core is needed; this system offers ") + (offered ? offered : "no version"));
+        ShowErrorMessage(std::string("OpenGL 3.3 core is needed; this system offers ") + (offered ? offered : "no version") +
+                             ". A newer graphics driver may help.",
+                         window_);
         return false;
     }
     // Adaptive sync where offered (a late frame is shown at once instead of a whole interval later),

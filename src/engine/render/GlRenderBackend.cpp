@@ -10,10 +10,12 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/platform/ErrorMessage.h"
 #include "engine/render/DriverAllocations.h"
 #include "engine/render/GlFogUniforms.h"
 #include "engine/render/GlShaderSources.h"
 #include "engine/render/PrimitiveMeshes.h"
+#include "engine/render/overlay/GlOverlayPass.h"
 
 namespace engine {
 namespace {
@@ -24,6 +26,7 @@ constexpr GLuint kModelLocation = 2;  // four columns: 2 to 5
 constexpr GLuint kShadowCenterLocation = 2;
 constexpr GLuint kShadowOpacityLocation = 3;
 constexpr int kShadowFloats = 5;  // centre x, y, z, radius, opacity
+constexpr const char* kNoShaders = "The renderer's shaders could not be built: nothing will be drawn";
 
 const char* ErrorName(GLenum error) {
     switch (error) {
@@ -51,7 +54,9 @@ GlRenderBackend::GlRenderBackend() { usable_ = Start(); }
 GlRenderBackend::~GlRenderBackend() {
     // After the window has gone, its context took every object along; touching GL then would
     // talk to no context at all.
-    if (context_ && SDL_GL_GetCurrentContext() == context_) {
+    const bool current = context_ && SDL_GL_GetCurrentContext() == context_;
+    if (overlay_) overlay_->Release(current);
+    if (current) {
         ReleaseGpuObjects();
         particlePass_.Release();
     } else {
@@ -64,14 +69,15 @@ GlRenderBackend::~GlRenderBackend() {
 bool GlRenderBackend::Start() {
     context_ = SDL_GL_GetCurrentContext();
     if (!context_) {
-        log::Error("No OpenGL context: nothing will be drawn (the window must be open before the renderer starts)");
+        ShowErrorMessage("No OpenGL context: nothing will be drawn (the window must be open before the renderer starts)");
         return false;
     }
     const int version = epoxy_gl_version();
     if (!epoxy_is_desktop_gl() || version < 33) {
         const char* offered = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-        log::Error(std::string("OpenGL 3.3 core is needed; this driver offers ") + (offered ? offered : "no version") +
-                   ": nothing will be drawn");
+        ShowErrorMessage(std::string("OpenGL 3.3 core is needed; this driver offers ") + (offered ? offered : "no version") +
+                             ": nothing will be drawn. A newer graphics driver may help.",
+                         SDL_GL_GetCurrentWindow());
         return false;
     }
     const std::string meshFragment =
@@ -82,7 +88,12 @@ bool GlRenderBackend::Start() {
     if (!meshProgram_.Build("the meshes", gl_shaders::kMeshVertex, meshFragment.c_str()) ||
         !shadowProgram_.Build("the blob shadows", gl_shaders::kShadowVertex, shadowFragment.c_str()) ||
         !particlePass_.Start()) {
-        log::Error("The renderer's shaders could not be built: nothing will be drawn");
+        ShowErrorMessage(kNoShaders, SDL_GL_GetCurrentWindow());
+        return false;
+    }
+    overlay_ = std::make_unique<GlOverlayPass>();
+    if (!overlay_->Start()) {
+        ShowErrorMessage(kNoShaders, SDL_GL_GetCurrentWindow());
         return false;
     }
     glGenBuffers(1, &instanceBuffer_);
@@ -201,6 +212,7 @@ void GlRenderBackend::Draw(const RenderFrame& frame) {
         glDisable(GL_BLEND);
         glBindVertexArray(0);
     }
+    overlay_->Draw(frame.overlay, target);
     ReportErrors("drawing");
 }
 
@@ -279,6 +291,8 @@ void GlRenderBackend::DrawShadows(const RenderFrame& frame) {
     glDisable(GL_BLEND);
 }
 
+std::size_t GlRenderBackend::overlayTextureCount() const { return overlay_ ? overlay_->textureCount() : 0; }
+
 std::optional<Image> GlRenderBackend::ReadPixels() {
     if (!usable_) return std::nullopt;
     const DrawingSurface target = surface();
@@ -306,7 +320,13 @@ void GlRenderBackend::ReportErrors(const char* during) {
         if (!reportedErrors_.insert(error).second) continue;
         char code[16];
         std::snprintf(code, sizeof code, "0x%04X", error);
-        log::Error(std::string("OpenGL error ") + code + " (" + ErrorName(error) + ") while " + during);
+        const std::string text = std::string("OpenGL error ") + code + " (" + ErrorName(error) + ") while " + during;
+        // Out of graphics memory, the picture is lost for good: worth more than a line in the log.
+        if (error == GL_OUT_OF_MEMORY)
+            ShowErrorMessage(text + ": the graphics card has no memory left, so the picture may stay empty",
+                             SDL_GL_GetCurrentWindow());
+        else
+            log::Error(text);
     }
 }
 

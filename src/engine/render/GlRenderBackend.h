@@ -10,6 +10,7 @@
 // Missing GL 3.3 or a shader that fails to build leaves the backend unusable with the reason in the
 // log; GL errors are reported once per kind, never silently.
 #include <array>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@
 #include "engine/render/RenderServer.h"
 
 namespace engine {
+
+class GlOverlayPass;
 
 class GlRenderBackend : public RenderServer {
 public:
@@ -35,6 +38,8 @@ public:
     DrawingSurface surface() const override;
     void Draw(const RenderFrame& frame) override;
     std::optional<Image> ReadPixels() override;
+    // Interface textures on the GPU now: font atlases and images still in use.
+    std::size_t overlayTextureCount() const;
 
 private:
     struct GpuMesh {
@@ -72,6 +77,8 @@ private:
     /** GL error codes reported so far: each once, or the log fills at 60 lines a second. */
     std::set<GLenum> reportedErrors_;
     bool reportedNoSurface_ = false;
+    /** The 2D layer, drawn over the 3D picture. */
+    std::unique_ptr<GlOverlayPass> overlay_;
 };
 
 }  // namespace engine

@@ -31,4 +31,10 @@ const DrawBatch* NullRenderBackend::BatchOf(PrimitiveMesh mesh, const Material& 
     return nullptr;
 }
 
+const OverlayItem* NullRenderBackend::FindText(std::string_view text) const {
+    for (const OverlayItem& item : last_.overlay)
+        if (item.kind == OverlayItemKind::Text && item.text == text) return &item;
+    return nullptr;
+}
+
 }  // namespace engine

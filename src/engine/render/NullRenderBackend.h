@@ -3,6 +3,8 @@
 // counts what it would have drawn, so tests can check what reaches the screen without a GPU.
 #include <cstddef>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/render/Material.h"
 #include "engine/render/RenderServer.h"
@@ -35,6 +37,10 @@ public:
     std::size_t InstancesOf(const Material& material) const;
     // The batch of the last frame with this mesh and material, or null.
     const DrawBatch* BatchOf(PrimitiveMesh mesh, const Material& material) const;
+    // The 2D layer of the last frame, in drawing order.
+    const std::vector<OverlayItem>& overlay() const { return last_.overlay; }
+    // The first text item of the last frame that writes exactly this, or null.
+    const OverlayItem* FindText(std::string_view text) const;
 
 private:
     DrawingSurface surface_{kDefaultWidth, kDefaultHeight, kDefaultWidth, kDefaultHeight};

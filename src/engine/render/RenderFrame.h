@@ -12,6 +12,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/render/PrimitiveMesh.h"
+#include "engine/render/overlay/OverlayItem.h"
 
 namespace engine {
 
@@ -105,6 +106,8 @@ struct RenderFrame {
     /** Every particle of every enabled system, system after system; drawn blended after the
      *  see-through batches. */
     std::vector<ParticleData> particles;
+    /** The 2D layer over the 3D picture, in drawing order (OverlayItem.h). */
+    std::vector<OverlayItem> overlay;
 
     std::size_t instanceCount() const {
         std::size_t count = 0;

@@ -13,6 +13,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderEnvironment.h"
 #include "engine/render/RenderServer.h"
+#include "engine/render/overlay/OverlaySystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 
@@ -92,6 +93,7 @@ RenderFrame RenderSystem::Extract(const DrawingSurface& surface) {
     ExtractBatches(frame);
     ExtractShadows(frame);
     ExtractParticles(frame);
+    OverlaySystem::Of(engine).Extract(frame, surface);
     return frame;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/render/VirtualCamera.h"
+#include "engine/render/overlay/WorldLabel.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Instantiator.h"
@@ -151,6 +152,7 @@ void PlayerController::CreatePlayers() {
             engine::GameObject* runner = CreateRunner(*original, player.index);
             if (runner == nullptr) continue;
             if (hooks.setOpponentIndex) hooks.setOpponentIndex(*runner, player.index);
+            if (auto* label = runner->GetComponentInChildren<engine::WorldLabel>(true)) label->text = player.nickname;
             SetPlayerPosition();
             if (online && hooks.disableComputerDriver) hooks.disableComputerDriver(*runner);
         }
