@@ -21,8 +21,15 @@ constexpr float kMaxCatchUpSpeed = SpeedController::levelSpeed * 1.2f;
 
 }  // namespace
 
-Match::Match(MatchSetup setup, TrackLength track, Millis now, ServerMetrics& metrics, MatchRules rules)
-    : setup_(std::move(setup)), track_(track), rules_(rules), metrics_(metrics), createdAt_(now), nextUpdate_(now) {
+Match::Match(MatchSetup setup, TrackLength track, Millis now, ServerMetrics& metrics, MatchRules rules,
+             std::string label)
+    : setup_(std::move(setup)),
+      track_(track),
+      rules_(rules),
+      metrics_(metrics),
+      createdAt_(now),
+      nextUpdate_(now),
+      label_(std::move(label)) {
     setup_.updateIntervalMs = std::max<int32_t>(setup_.updateIntervalMs, 1);
     duration_ = static_cast<int32_t>(-rules_.countdown);
     for (const MatchRunner& entry : setup_.runners) {
@@ -54,7 +61,7 @@ void Match::Forward(Runner& runner, Event event, Millis now) {
 }
 
 float Match::CarriedZ(const Runner& runner, Millis now) const {
-    if (phase_ != Phase::Racing || runner.finished || runner.left) return runner.z;
+    if (phase_ != Phase::Racing || runner.finished || runner.left || !runner.heard) return runner.z;
     const Millis from = std::max(runner.reportedAt, raceStart_);
     const Millis elapsed = std::clamp<Millis>(now - from, 0, rules_.carryLimit);
     const float carried = runner.z + runner.speed.speed() * (static_cast<float>(elapsed) / 1000.0f);
@@ -94,15 +101,15 @@ void Match::AcceptPosition(Runner& runner, const Vector3& position, Millis now) 
     if (phase_ == Phase::Racing && z >= static_cast<float>(track_.meters)) {
         runner.finished = true;
         runner.z = static_cast<float>(track_.meters);
-        log::Info(fmt::format("Runner {} (\"{}\") finished after {} ms", runner.entry.player.index,
+        log::Info(fmt::format("{}: runner {} (\"{}\") finished after {} ms", label_, runner.entry.player.index,
                               runner.entry.player.nickname, now - raceStart_));
     }
 }
 
-void Match::Receive(size_t index, const PlayerMessage& message, bool newest, Millis now) {
-    if (ended() || index >= runners_.size()) return;
+size_t Match::Receive(size_t index, const PlayerMessage& message, bool newest, Millis now) {
+    if (ended() || index >= runners_.size()) return 0;
     Runner& runner = runners_[index];
-    if (runner.left) return;
+    if (runner.left) return 0;
     runner.heard = true;
     runner.lastHeard = std::max(runner.lastHeard, now);
 
@@ -112,11 +119,12 @@ void Match::Receive(size_t index, const PlayerMessage& message, bool newest, Mil
         static_cast<int32_t>(std::max<int32_t>(setup_.updateIntervalMs, 40) + rules_.latencyAllowance);
     const bool racing = phase_ == Phase::Racing;
     std::vector<bool> punches;
+    size_t refused = 0;
     for (const Event& event : message.Events) {
         if (event.Type == PlayerEventType::Collect) continue;
         if (event.Type == PlayerEventType::Hit || event.Duration > duration_ + tolerance) {
             // Only the server decides hits, and no client can have seen match time that has not come.
-            metrics_.Count(RejectReason::BadEvent);
+            ++refused;
             continue;
         }
         auto [acted, inserted] = runner.actedStamps.try_emplace(event.Type, kNoStamp);
@@ -150,6 +158,7 @@ void Match::Receive(size_t index, const PlayerMessage& message, bool newest, Mil
     if (newest && message.Position) AcceptPosition(runner, *message.Position, now);
     if (racing)
         for (const bool left : punches) Punch(index, left, now);
+    return refused;
 }
 
 void Match::Punch(size_t puncherIndex, bool left, Millis now) {
@@ -211,7 +220,7 @@ void Match::MoveOn(Millis now) {
         // A runner at the finish stays listed there however quiet its client gets.
         if (runner.left || runner.finished || now - runner.lastHeard < rules_.silenceLimit) continue;
         runner.left = true;
-        log::Info(fmt::format("Runner {} (\"{}\") left: silent for {} ms", runner.entry.player.index,
+        log::Info(fmt::format("{}: runner {} (\"{}\") left: silent for {} ms", label_, runner.entry.player.index,
                               runner.entry.player.nickname, now - runner.lastHeard));
     }
     const bool anyFinished = std::any_of(runners_.begin(), runners_.end(), [](const Runner& r) { return r.finished; });

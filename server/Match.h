@@ -79,11 +79,15 @@ public:
         int32_t lastStamp = 0;
     };
 
-    Match(MatchSetup setup, TrackLength track, Millis now, ServerMetrics& metrics, MatchRules rules = {});
+    // `label` names the match in the log.
+    Match(MatchSetup setup, TrackLength track, Millis now, ServerMetrics& metrics, MatchRules rules = {},
+          std::string label = "Match");
 
     // A decoded message of runner `index`. `newest`: no later datagram of this runner came before
-    // it, so its position is the runner's latest (an older one adds only its events).
-    void Receive(size_t index, const PlayerMessage& message, bool newest, Millis now);
+    // it, so its position is the runner's latest (an older one adds only its events). Returns how
+    // many of its events were refused: a hit (only the server decides those) or a stamp from
+    // match time that has not yet come.
+    size_t Receive(size_t index, const PlayerMessage& message, bool newest, Millis now);
 
     // The update due at `now`, if one is; also moves the phases on, lets silent runners leave and
     // ends the match.
@@ -131,6 +135,7 @@ private:
     int32_t duration_ = 0;
     int32_t tick_ = 0;
     std::string endReason_;
+    std::string label_;
 };
 
 }  // namespace rampion::server

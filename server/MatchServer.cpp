@@ -30,7 +30,8 @@ void MatchServer::CreateMatch(MatchSetup setup, Millis now) {
     for (size_t i = 0; i < setup.runners.size(); ++i) ids_[setup.runners[i].id] = RunnerRef{entry.get(), i};
     log::Info(fmt::format("Match {}: {} runners on {}, {} m", entry->number, setup.runners.size(), setup.level.type,
                           track.meters));
-    entry->match = std::make_unique<Match>(std::move(setup), track, now, metrics_, config_.rules);
+    entry->match = std::make_unique<Match>(std::move(setup), track, now, metrics_, config_.rules,
+                                           fmt::format("Match {}", entry->number));
     matches_[entry->number] = std::move(entry);
     UpdateGauges();
 }
@@ -95,6 +96,7 @@ void MatchServer::OnDatagram(ByteView datagram, const UdpEndpoint& from, Millis 
         return;
     }
     RunnerLink& link = entry.links[index];
+    size_t refused = 0;
     switch (link.acks.Record(envelope.Sequence)) {
         case AckWindow::Receipt::Duplicate: metrics_.Count(DropReason::Duplicate); return;
         case AckWindow::Receipt::TooOld: metrics_.Count(DropReason::OldSequence); return;
@@ -102,10 +104,12 @@ void MatchServer::OnDatagram(ByteView datagram, const UdpEndpoint& from, Millis 
             // Clients may change address (a new route, a rebinding router); the key proves who it is.
             link.endpoint = from;
             link.hasEndpoint = true;
-            entry.match->Receive(index, *message, true, now);
+            refused = entry.match->Receive(index, *message, true, now);
             break;
-        case AckWindow::Receipt::Late: entry.match->Receive(index, *message, false, now); break;
+        case AckWindow::Receipt::Late: refused = entry.match->Receive(index, *message, false, now); break;
     }
+    for (size_t i = 0; i < refused; ++i)
+        rejects_.Reject(RejectReason::BadEvent, source, "a hit, or an event stamped with match time yet to come");
 }
 
 void MatchServer::Send(Entry& entry, const Match::Update& update) {

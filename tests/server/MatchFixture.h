@@ -64,9 +64,10 @@ protected:
         match = std::make_unique<Match>(SetupOf(runners, static_cast<int32_t>(kInterval)), kTrack, now, metrics, rules);
     }
 
-    void Report(size_t index, float x, float z, Millis now, std::vector<Event> events = {}, bool newest = true) {
-        match->Receive(index, PlayerMessage(0, 0, Vector3(x, 0.0f, z), Vector3(0.0f, 0.0f, 0.0f), std::move(events)),
-                       newest, now);
+    // Returns how many events the match refused.
+    size_t Report(size_t index, float x, float z, Millis now, std::vector<Event> events = {}, bool newest = true) {
+        return match->Receive(
+            index, PlayerMessage(0, 0, Vector3(x, 0.0f, z), Vector3(0.0f, 0.0f, 0.0f), std::move(events)), newest, now);
     }
 
     // Steps at `now` and keeps what came out.

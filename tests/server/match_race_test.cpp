@@ -133,12 +133,13 @@ TEST_F(MatchTest, EachNewEventOfARunnerGetsAHigherStampThanAnyBefore) {
 TEST_F(MatchTest, OnlyTheServerDecidesHitsAndNoClientStampsTheFuture) {
     const Millis start = StartRace(2);
     RunUntil(start + 750);
-    Report(0, 0.0f, 20.0f, start + 800,
-           {MakeEvent(PT::Hit, 750, std::vector<uint8_t>{1}), MakeEvent(PT::Jump, 5000), MakeEvent(PT::Collect, 750)});
+    const size_t refused = Report(0, 0.0f, 20.0f, start + 800,
+                                  {MakeEvent(PT::Hit, 750, std::vector<uint8_t>{1}), MakeEvent(PT::Jump, 5000),
+                                   MakeEvent(PT::Collect, 750)});
+    EXPECT_EQ(refused, 2u);  // the ignored Collect is no fault
     const auto update = StepAt(start + 800);
     ASSERT_TRUE(update);
     EXPECT_TRUE(Entry(update->update, 0)->Events.empty());
-    EXPECT_EQ(metrics.Rejects(RejectReason::BadEvent), 2u);
 }
 
 TEST_F(MatchTest, APunchHitsTheNearestRunnerInRangeOnThatSide) {

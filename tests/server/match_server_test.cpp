@@ -135,6 +135,21 @@ TEST_F(MatchServerTest, BadDatagramsAreCountedLoggedOncePerSourceAndHurtNoMatch)
     EXPECT_EQ(SentTo(attacker, good).size(), 0u);
 }
 
+TEST_F(MatchServerTest, AClientThatClaimsHitsIsCountedAndLoggedOnce) {
+    const MatchSetup setup = Create(2);
+    const UdpEndpoint a = Address("127.0.0.1", 4000);
+    for (uint32_t sequence = 0; sequence < 5; ++sequence) {
+        Event hit;
+        hit.Type = PlayerEventType::Hit;
+        hit.Duration = -6000 + static_cast<int32_t>(sequence);
+        hit.Payload = std::vector<uint8_t>{1};
+        server.OnDatagram(Datagram(setup, 0, sequence, 0.0f, {hit}), a, 0);
+    }
+    EXPECT_EQ(metrics.Rejects(RejectReason::BadEvent), 5u);
+    EXPECT_EQ(log.CountContaining("bad_event"), 1u);
+    EXPECT_TRUE(server.FindMatch(setup.runners[0].id)->runners()[0].heard);  // its position still counts
+}
+
 TEST_F(MatchServerTest, AFloodFromOneAddressIsCutToWhatAClientCouldSend) {
     const MatchSetup setup = Create(2);
     const UdpEndpoint flood = Address("127.0.0.1", 5000);
