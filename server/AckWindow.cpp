@@ -12,6 +12,7 @@ AckWindow::Receipt AckWindow::Record(uint32_t sequence) {
     if (sequence == ack_) return Receipt::Duplicate;
     if (sequence > ack_) {
         const uint64_t shift = sequence - ack_;
+        if (shift > kMaxLeap) return Receipt::TooFar;
         // The old Ack becomes bit shift - 1; bits pushed past 31 fall out of the window.
         const uint64_t moved = shift >= 64 ? 0 : (static_cast<uint64_t>(field_) << shift) | (uint64_t{1} << (shift - 1));
         field_ = static_cast<uint32_t>(moved & 0xffffffffu);

@@ -8,11 +8,17 @@ namespace rampion::server {
 
 class AckWindow {
 public:
+    // A client numbers its datagrams one by one and sends some 25 a second; one that leaps further
+    // ahead than this has been silent long enough to have left the match. Taking such a number as
+    // the newest would make every later honest datagram look ancient.
+    static constexpr uint32_t kMaxLeap = 1024;
+
     enum class Receipt {
         Newest,     // above everything seen: its state is the runner's latest
         Late,       // within the window and not seen before: only its events count
         Duplicate,  // seen before
         TooOld,     // below the window
+        TooFar,     // further ahead than any client gets
     };
 
     Receipt Record(uint32_t sequence);

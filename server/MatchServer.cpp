@@ -100,6 +100,7 @@ void MatchServer::OnDatagram(ByteView datagram, const UdpEndpoint& from, Millis 
     switch (link.acks.Record(envelope.Sequence)) {
         case AckWindow::Receipt::Duplicate: metrics_.Count(DropReason::Duplicate); return;
         case AckWindow::Receipt::TooOld: metrics_.Count(DropReason::OldSequence); return;
+        case AckWindow::Receipt::TooFar: metrics_.Count(DropReason::FarSequence); return;
         case AckWindow::Receipt::Newest:
             // Clients may change address (a new route, a rebinding router); the key proves who it is.
             link.endpoint = from;

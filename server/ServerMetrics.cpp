@@ -27,6 +27,7 @@ std::string_view ToString(DropReason reason) {
     switch (reason) {
         case DropReason::Duplicate: return "duplicate";
         case DropReason::OldSequence: return "old_sequence";
+        case DropReason::FarSequence: return "far_sequence";
         case DropReason::EndedMatch: return "ended_match";
         case DropReason::Count: break;
     }

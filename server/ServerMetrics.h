@@ -30,7 +30,7 @@ enum class RejectReason {
 std::string_view ToString(RejectReason reason);
 
 // Datagrams that were well-formed but carried nothing new.
-enum class DropReason { Duplicate, OldSequence, EndedMatch, Count };
+enum class DropReason { Duplicate, OldSequence, FarSequence, EndedMatch, Count };
 std::string_view ToString(DropReason reason);
 
 enum class ClampKind { Meters, LateralPosition, NotFinite, Count };

@@ -33,7 +33,10 @@ TEST(AckWindowTest, TellsDuplicatesAndStragglersFromNewDatagrams) {
         {{40}, 8, Receipt::Late},    // 32 behind: the window's last bit
         {{40}, 7, Receipt::TooOld},  // 33 behind
         {{0, 100}, 0, Receipt::TooOld},
-        {{}, 1000000, Receipt::Newest},
+        {{}, 1000000, Receipt::Newest},  // a client may start anywhere
+        {{5}, 5 + AckWindow::kMaxLeap, Receipt::Newest},
+        {{5}, 6 + AckWindow::kMaxLeap, Receipt::TooFar},
+        {{5}, 4000000000u, Receipt::TooFar},
     };
     for (const Case& c : cases) {
         AckWindow window;
