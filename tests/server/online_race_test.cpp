@@ -76,9 +76,10 @@ TEST_P(OnlineRaceTest, ClientsJoinOneMatchRaceToTheFinishAndTakeEveryPlace) {
     options.lobbyPort = 0;
     options.matchPort = 0;
     options.matchSize = clients;
-    // Clients start a moment apart; all of them must land in one match.
-    options.matchWaitS = 6.0;
-    options.noMatchAfterS = 8.0;
+    // Clients start a moment apart (slower under the sanitizers); all of them must land in one
+    // match before the first one gives up on the lobby after its 10 s.
+    options.matchWaitS = 9.0;
+    options.noMatchAfterS = 9.0;
     EmbeddedServer server(options);
     std::thread serving([&server] { server.Run(); });
 
