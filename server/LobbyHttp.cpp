@@ -140,7 +140,7 @@ private:
         if (error) {
             if (error != beast::error::timeout && error != asio::error::operation_aborted &&
                 error != asio::error::connection_reset)
-                shared_->rejects.Reject(RejectReason::MalformedLogin, source_, error.message());
+                shared_->rejects.Reject(RejectReason::MalformedRequest, source_, error.message());
             return Shutdown();
         }
         Request request = parser_->release();

@@ -13,6 +13,7 @@ std::string_view ToString(RejectReason reason) {
         case RejectReason::UndecodablePayload: return "undecodable_payload";
         case RejectReason::RateLimited: return "rate_limited";
         case RejectReason::BadEvent: return "bad_event";
+        case RejectReason::MalformedRequest: return "malformed_request";
         case RejectReason::BadToken: return "bad_token";
         case RejectReason::MalformedLogin: return "malformed_login";
         case RejectReason::MalformedFrame: return "malformed_frame";

@@ -20,6 +20,7 @@ enum class RejectReason {
     RateLimited,
     BadEvent,
     // Lobby.
+    MalformedRequest,
     BadToken,
     MalformedLogin,
     MalformedFrame,

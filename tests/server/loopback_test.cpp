@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <boost/asio/connect.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ip/udp.hpp>
 #include <boost/beast/core.hpp>
@@ -182,10 +183,20 @@ TEST_F(LoopbackTest, TwoPlayersLogInAreMatchedAndGetWorldUpdates) {
     EXPECT_EQ(reply.update.Duration, -6000);  // the other runner has not shown up yet
     ASSERT_EQ(reply.update.Players.size(), 2u);
 
+    // Something that is not HTTP at all: the connection is closed, nothing else happens.
+    {
+        tcp::socket garbage = Connect();
+        asio::write(garbage, asio::buffer(std::string("\x16\x03\x01 no http here\r\n\r\n")));
+        std::array<char, 256> reply{};
+        boost::system::error_code error;
+        garbage.read_some(asio::buffer(reply), error);
+        EXPECT_TRUE(error);  // closed without an answer
+    }
     const auto metrics = Request(http::verb::get, "/metrics").body();
     EXPECT_NE(metrics.find("rampion_matches_running 1\n"), std::string::npos) << metrics;
     EXPECT_NE(metrics.find("rampion_logins_total 2\n"), std::string::npos);
     EXPECT_NE(metrics.find("rampion_rejects_total{reason=\"bad_token\"} 2\n"), std::string::npos);
+    EXPECT_NE(metrics.find("rampion_rejects_total{reason=\"malformed_request\"} 1\n"), std::string::npos);
 }
 
 }  // namespace
