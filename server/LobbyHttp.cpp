@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 #include <boost/asio/ip/address.hpp>
@@ -204,11 +205,16 @@ private:
 LobbyHttp::LobbyHttp(asio::io_context& io, const std::string& bindAddress, uint16_t port, Lobby& lobby,
                      ServerMetrics& metrics, RejectLog& rejects)
     : io_(io), acceptor_(io), timer_(io), shared_(std::make_shared<Shared>(Shared{lobby, metrics, rejects})) {
-    const tcp::endpoint endpoint(asio::ip::make_address(bindAddress), port);
-    acceptor_.open(endpoint.protocol());
-    acceptor_.set_option(asio::socket_base::reuse_address(true));
-    acceptor_.bind(endpoint);
-    acceptor_.listen();
+    try {
+        const tcp::endpoint endpoint(asio::ip::make_address(bindAddress), port);
+        acceptor_.open(endpoint.protocol());
+        // A restarted server may listen again while connections of the last one linger.
+        acceptor_.set_option(asio::socket_base::reuse_address(true));
+        acceptor_.bind(endpoint);
+        acceptor_.listen();
+    } catch (const boost::system::system_error& error) {
+        throw std::runtime_error(fmt::format("lobby on TCP {}:{}: {}", bindAddress, port, error.code().message()));
+    }
 }
 
 uint16_t LobbyHttp::port() const { return acceptor_.local_endpoint().port(); }

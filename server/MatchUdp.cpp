@@ -1,6 +1,7 @@
 #include "MatchUdp.h"
 
 #include <memory>
+#include <stdexcept>
 
 #include <boost/asio/ip/address.hpp>
 #include <fmt/format.h>
@@ -14,10 +15,14 @@ using asio::ip::udp;
 
 MatchUdp::MatchUdp(asio::io_context& io, const std::string& bindAddress, uint16_t port, MatchServer& server)
     : socket_(io), timer_(io), server_(server) {
-    const udp::endpoint endpoint(asio::ip::make_address(bindAddress), port);
-    socket_.open(endpoint.protocol());
-    socket_.set_option(asio::socket_base::reuse_address(true));
-    socket_.bind(endpoint);
+    // No address reuse: a second server on the same UDP port would silently take half the traffic.
+    try {
+        const udp::endpoint endpoint(asio::ip::make_address(bindAddress), port);
+        socket_.open(endpoint.protocol());
+        socket_.bind(endpoint);
+    } catch (const boost::system::system_error& error) {
+        throw std::runtime_error(fmt::format("match server on UDP {}:{}: {}", bindAddress, port, error.code().message()));
+    }
     server_.SetSend([this](const UdpEndpoint& to, const Bytes& datagram) {
         boost::system::error_code error;
         // Datagrams are small and the socket's buffer large: a send that would block is dropped
