@@ -40,6 +40,7 @@ EmbeddedServer::EmbeddedServer(const ServerOptions& options, std::unique_ptr<Ran
     config.updateIntervalMs = options.updateIntervalMs;
     config.minimumVersion = options.minVersion;
     config.lockdownLevel = options.lockdownLevel;
+    config.tileCount = options.tileCount;
     lobby_ = std::make_unique<Lobby>(config, *random_, *matchServer_, metrics_, rejects_, std::move(notices));
     http_ = std::make_unique<LobbyHttp>(io_, options.bind, options.lobbyPort, *lobby_, metrics_, rejects_);
     lobbyPort_ = http_->port();

@@ -53,6 +53,10 @@ ParsedOptions ParseServerOptions(const std::vector<std::string>& arguments) {
     app.add_option("--min-version", o.minVersion, "Oldest game version that is matched")
         ->envname(env("MIN_VERSION"))
         ->capture_default_str();
+    app.add_option("--tile-count", o.tileCount, "Track length of every match in tiles (shorter races for tests)")
+        ->envname(env("TILE_COUNT"))
+        ->check(CLI::Range(1, 1000))
+        ->capture_default_str();
     app.add_option("--assets", o.assets, "Asset folder with the level tile sets (default: RAMPION_ASSETS or the built-in one)")
         ->envname(env("ASSETS"));
 

@@ -22,6 +22,8 @@ struct ServerOptions {
     // Clients below this version are told to update.
     std::string minVersion;
     std::string assets;
+    // Track length of every match, in tiles.
+    int32_t tileCount = 80;
 
     std::string PublicHost() const;
 };

@@ -76,6 +76,8 @@ TEST_P(OnlineRaceTest, ClientsJoinOneMatchRaceToTheFinishAndTakeEveryPlace) {
     options.lobbyPort = 0;
     options.matchPort = 0;
     options.matchSize = clients;
+    // A short track: the race is what is tested, not its length.
+    options.tileCount = 12;
     // Clients start a moment apart (slower under the sanitizers); all of them must land in one
     // match before the first one gives up on the lobby after its 10 s.
     options.matchWaitS = 9.0;

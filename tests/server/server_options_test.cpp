@@ -29,6 +29,7 @@ TEST(ServerOptionsTest, DefaultsThenEnvironmentThenCommandLine) {
     EXPECT_EQ(defaults.options.matchSize, 4);
     EXPECT_EQ(defaults.options.matchWaitS, 4.0);
     EXPECT_EQ(defaults.options.noMatchAfterS, 8.0);
+    EXPECT_EQ(defaults.options.tileCount, 80);
     EXPECT_EQ(defaults.options.PublicHost(), "127.0.0.1");
 
     const ScopedEnv size("RAMPION_SERVER_MATCH_SIZE", "3");
