@@ -5,6 +5,7 @@
 #include <exception>
 #include <thread>
 #include <type_traits>
+#include <utility>  // before Asio: its awaitable.hpp uses std::exchange without including it
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -233,8 +234,10 @@ private:
             ws_.read_message_max(kMaxFrame);
             ws_.text(true);
             stage = "opening the WebSocket";
-            co_await ws_.async_handshake(response, uri_.HostHeader(), uri_.target.empty() ? "/" : uri_.target,
-                                         use_awaitable);
+            // Named, not temporaries of the awaited call: g++ 12 destroys those twice.
+            const std::string hostHeader = uri_.HostHeader();
+            const std::string target = uri_.target.empty() ? std::string("/") : uri_.target;
+            co_await ws_.async_handshake(response, hostHeader, target, use_awaitable);
             opened_ = true;
             ReportOpen(Status(response));
             if (closeRequested_)

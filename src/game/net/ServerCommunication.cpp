@@ -295,7 +295,10 @@ void ServerCommunication::OnGameFinished(const GameFinishedEvent&) { findMatchIn
 
 void ServerCommunication::ReportClientError(const std::string& line) {
     engine::log::Error(line);
-    NotificationCenter::Publish(WebSocketErrorEvent(line));
+    // Offline the lobby serves nothing, and the match controller would take the report for a
+    // failure of the request it still keeps, handing the simulator that request a second time
+    // in the middle of the offline race.
+    if (InMultiPlayer()) NotificationCenter::Publish(WebSocketErrorEvent(line));
 }
 
 void ServerCommunication::FailLogin(const std::string& line) {

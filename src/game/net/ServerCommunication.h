@@ -9,8 +9,8 @@
 // offline simulator. After an assignment the WebSocket is closed: the race runs over UDP.
 //
 // The network runs on the client's own thread; everything it reports is delivered here on the
-// main thread. Whatever the client logs is an error in the log and a WebSocketErrorEvent, on
-// which the match controller plays the outstanding request offline. A login that fails (no
+// main thread. Whatever the client logs is an error in the log and, while the game is online, a
+// WebSocketErrorEvent, on which the match controller plays the outstanding request offline. A login that fails (no
 // reply, an error status, no token in the reply) is reported the same way, so that the request
 // is answered offline at once. Empty addresses mean "no game server": every request is answered
 // in the next frame with NoMatchFoundEvent, without touching the network.
@@ -105,7 +105,8 @@ private:
     bool InMultiPlayer() const;
     void StopFallbackTimer();
     void OnLoginReply(const HttpReply& reply);
-    // A failure of the lobby's client: an error in the log and a WebSocketErrorEvent.
+    // A failure of the lobby's client: an error in the log and, while online, a
+    // WebSocketErrorEvent.
     void ReportClientError(const std::string& line);
     // The login cannot succeed: the request is no longer outstanding, and the failure is reported.
     void FailLogin(const std::string& line);
