@@ -101,17 +101,21 @@ TEST(LobbyCommandLine, ABadHostEndsTheRunWithExitCodeTwo) {
 
 // Past the tutorial the race is asked for online; with no game server there, it is played
 // offline all the same.
-TEST(LobbyCommandLine, WithAHostTheRacesAfterTheTutorialAskTheLobbyAndStillFinishWithoutIt) {
+TEST(LobbyCommandLine, WithAHostARaceAfterTheTutorialAsksTheLobbyAndStillFinishesWithoutIt) {
     const std::string dataDir = FreshDataDir("host-without-server");
+    std::filesystem::create_directories(dataDir);
+    std::ofstream(dataDir + "/records.json") << R"({"GameData":{"LevelFinishedCount":3}})";
+    ASSERT_EQ(testing_support::RunBuiltProgram(
+                  "tools/rampion-tool", {"save", "encode", dataDir + "/records.json", dataDir + "/game.dat"})
+                  .exitCode,
+              0);
     const std::string host = "127.0.0.1:" + std::to_string(ClosedPort());
     const auto result = testing_support::RunBuiltProgram(
         "src/rampion-run",
-        {"--headless", "--autoplay", "--races", "4", "--seed", "7", "--data-dir", dataDir, "--host", host});
+        {"--headless", "--autoplay", "--races", "1", "--seed", "7", "--data-dir", dataDir, "--host", host});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    std::istringstream lines(result.out);
-    int races = 0;
-    for (std::string line; std::getline(lines, line);) ++races;
-    EXPECT_EQ(races, 4);
+    EXPECT_NE(result.out.find(R"("runners":4)"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(R"("levelFinishedCount":4)"), std::string::npos) << result.out;
     const std::string log = ReadFile(dataDir + "/rampion-run.log");
     EXPECT_NE(log.find("logging in at http://" + host), std::string::npos);
     EXPECT_EQ(log.find("no game server is set"), std::string::npos);

@@ -237,6 +237,13 @@ TEST_F(LobbyConnection, WithoutAReplyTheSimulatorGetsTheSameRequestExactlyTenSec
     Frames(2);
     ASSERT_EQ(bus.Count<JoinMatchEvent>(), 1u);
     EXPECT_EQ(bus.All<JoinMatchEvent>()[0].Message->id, "spoj");
+
+    // The request was handed on: the next one goes to the lobby again, on the open connection,
+    // even though this offline race never reached its finish.
+    RequestMatch();
+    ASSERT_TRUE(PumpUntilServerHasFrames(server, 2));
+    EXPECT_EQ(server.Logins().size(), 1u);
+    EXPECT_TRUE(lobby->findMatchInProgress);
 }
 
 }  // namespace

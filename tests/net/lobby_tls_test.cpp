@@ -28,7 +28,9 @@ TEST_P(LobbyTls, OnlyATrustedCertificateForTheHostLetsTheClientIn) {
     options.keyPem = certificate.keyPem;
     LobbyTestServer server(options);
     UseServer(server, "localhost", true);
-    if (c.trusted) ASSERT_TRUE(lobby->Client().TrustCertificate(certificate.certificatePem));
+    if (c.trusted) {
+        ASSERT_TRUE(lobby->Client().TrustCertificate(certificate.certificatePem));
+    }
     RequestMatch();
 
     if (c.online) {

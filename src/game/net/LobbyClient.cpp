@@ -21,6 +21,9 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+
 #include "engine/core/Log.h"
 #include "engine/scene/Engine.h"
 
@@ -59,6 +62,18 @@ struct ClientCore {
     // What the I/O thread copies; never changed after construction.
     const std::weak_ptr<char> aliveToken{alive};
 
+    // I/O thread: the system's trusted certificates, read before the first TLS connection (it
+    // takes a while, and plain connections need none of it).
+    void LoadTrustStore() {
+        if (trustStoreLoaded) return;
+        trustStoreLoaded = true;
+        boost::system::error_code error;
+        tls.set_default_verify_paths(error);
+        if (error) engine::log::Error("Lobby client: the system's trusted certificates were not found: " + error.message());
+        tls.set_verify_mode(ssl::verify_peer);
+    }
+    bool trustStoreLoaded = false;
+
     // I/O thread: hands `work` to the main thread.
     void ToMain(std::function<void()> work) {
         poster([alive = aliveToken, work = std::move(work)] {
@@ -82,6 +97,11 @@ struct SocketSession {
     virtual void Close() = 0;
 };
 
+// Where the main thread's handle finds its session: filled and read on the I/O thread only.
+struct SessionSlot {
+    std::weak_ptr<SocketSession> session;
+};
+
 namespace {
 
 // An address literal gets no SNI (the TLS rules forbid it); a name does.
@@ -93,6 +113,21 @@ bool IsAddressLiteral(const std::string& host) {
 
 std::string Describe(const char* stage, const boost::system::error_code& error) {
     return std::string(stage) + ": " + error.message();
+}
+
+// An address needs no name service (whose first use alone can take longer than the whole
+// exchange on the loopback).
+asio::awaitable<tcp::resolver::results_type> Resolve(asio::io_context& io, const std::string& host,
+                                                     const std::string& port) {
+    boost::system::error_code error;
+    const asio::ip::address address = asio::ip::make_address(host, error);
+    if (!error) {
+        const tcp::endpoint endpoint(address, static_cast<unsigned short>(std::stoi(port)));
+        co_return tcp::resolver::results_type::create(endpoint, host, port);
+    }
+    tcp::resolver resolver(io);
+    auto results = co_await resolver.async_resolve(host, port, use_awaitable);
+    co_return results;
 }
 
 template <class Stream>
@@ -139,10 +174,10 @@ asio::awaitable<void> RunPost(ClientCore& core, LobbyUri uri, std::string target
     HttpReply reply;
     const char* stage = "resolving the host";
     try {
-        tcp::resolver resolver(core.io);
-        const auto endpoints = co_await resolver.async_resolve(uri.host, uri.port, use_awaitable);
+        const auto endpoints = co_await Resolve(core.io, uri.host, uri.port);
         stage = "connecting";
         if (uri.Secure()) {
+            core.LoadTrustStore();
             beast::ssl_stream<beast::tcp_stream> stream(core.io, core.tls);
             co_await ConnectTcp(stream, endpoints);
             stage = "the TLS handshake";
@@ -211,8 +246,7 @@ private:
         // Zero until the server's answer to the opening request has been read.
         response.result(0u);
         try {
-            tcp::resolver resolver(core_.io);
-            const auto endpoints = co_await resolver.async_resolve(uri_.host, uri_.port, use_awaitable);
+            const auto endpoints = co_await Resolve(core_.io, uri_.host, uri_.port);
             if (closeRequested_) throw boost::system::system_error(asio::error::operation_aborted);
             stage = "connecting";
             co_await ConnectTcp(ws_, endpoints);
@@ -383,7 +417,11 @@ using lobby_detail::SocketState;
 
 LobbyWebSocket::LobbyWebSocket(std::weak_ptr<ClientCore> core, std::shared_ptr<SocketState> state, LobbyUri uri,
                                HttpHeaders headers)
-    : core_(std::move(core)), state_(std::move(state)), uri_(std::move(uri)), headers_(std::move(headers)) {}
+    : core_(std::move(core)),
+      state_(std::move(state)),
+      slot_(std::make_shared<lobby_detail::SessionSlot>()),
+      uri_(std::move(uri)),
+      headers_(std::move(headers)) {}
 
 LobbyWebSocket::~LobbyWebSocket() {
     // A connection nobody holds any more is of no use to anyone.
@@ -395,26 +433,30 @@ void LobbyWebSocket::Open() {
     opened_ = true;
     const std::shared_ptr<ClientCore> core = core_.lock();
     if (!core || state_->closeCalled) return;
-    // The routine owns the session; here only a weak reference stays, so that a connection
-    // never outlives the client's I/O context.
-    std::shared_ptr<SocketSession> session;
-    if (uri_.Secure()) {
-        auto secure = std::make_shared<lobby_detail::BeastSocketSession<true>>(*core, uri_, std::move(headers_), state_);
-        boost::asio::co_spawn(core->io, lobby_detail::BeastSocketSession<true>::Run(secure), boost::asio::detached);
-        session = std::move(secure);
-    } else {
-        auto plain = std::make_shared<lobby_detail::BeastSocketSession<false>>(*core, uri_, std::move(headers_), state_);
-        boost::asio::co_spawn(core->io, lobby_detail::BeastSocketSession<false>::Run(plain), boost::asio::detached);
-        session = std::move(plain);
-    }
-    session_ = session;
+    // Made on the I/O thread, like everything that touches the TLS settings; the routine owns the
+    // session, the slot only points at it, so that a connection never outlives the I/O context.
+    boost::asio::post(core->io, [core = core.get(), slot = slot_, uri = uri_, headers = std::move(headers_),
+                                 state = state_]() mutable {
+        if (uri.Secure()) {
+            core->LoadTrustStore();
+            auto session = std::make_shared<lobby_detail::BeastSocketSession<true>>(*core, std::move(uri),
+                                                                                    std::move(headers), state);
+            slot->session = session;
+            boost::asio::co_spawn(core->io, lobby_detail::BeastSocketSession<true>::Run(session), boost::asio::detached);
+        } else {
+            auto session = std::make_shared<lobby_detail::BeastSocketSession<false>>(*core, std::move(uri),
+                                                                                     std::move(headers), state);
+            slot->session = session;
+            boost::asio::co_spawn(core->io, lobby_detail::BeastSocketSession<false>::Run(session), boost::asio::detached);
+        }
+    });
 }
 
 void LobbyWebSocket::Send(std::string text) {
     const std::shared_ptr<ClientCore> core = core_.lock();
     if (!core || !opened_) return;
-    boost::asio::post(core->io, [weak = session_, text = std::move(text)]() mutable {
-        if (auto session = weak.lock()) session->Send(std::move(text));
+    boost::asio::post(core->io, [slot = slot_, text = std::move(text)]() mutable {
+        if (auto session = slot->session.lock()) session->Send(std::move(text));
     });
 }
 
@@ -424,8 +466,8 @@ void LobbyWebSocket::Close() {
     state_->open = false;
     const std::shared_ptr<ClientCore> core = core_.lock();
     if (!core) return;
-    boost::asio::post(core->io, [weak = session_] {
-        if (auto session = weak.lock()) session->Close();
+    boost::asio::post(core->io, [slot = slot_] {
+        if (auto session = slot->session.lock()) session->Close();
     });
 }
 
@@ -443,8 +485,6 @@ LobbyClient::LobbyClient(Logger logger, Poster poster) : core_(std::make_shared<
     }
     core_->poster = std::move(poster);
     core_->logger = std::move(logger);
-    core_->tls.set_default_verify_paths();
-    core_->tls.set_verify_mode(boost::asio::ssl::verify_peer);
     core_->thread = std::thread([core = core_.get()] {
         for (;;) {
             try {
@@ -467,10 +507,20 @@ LobbyClient::~LobbyClient() {
 }
 
 bool LobbyClient::TrustCertificate(const std::string& pem) {
-    boost::system::error_code error;
-    core_->tls.add_certificate_authority(boost::asio::buffer(pem), error);
-    if (error) engine::log::Error("Lobby client: the certificate to trust was not accepted: " + error.message());
-    return !error;
+    // Checked here, added on the I/O thread, which alone touches the TLS settings.
+    std::unique_ptr<BIO, decltype(&BIO_free)> text(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())), &BIO_free);
+    std::unique_ptr<X509, decltype(&X509_free)> certificate(
+        text ? PEM_read_bio_X509(text.get(), nullptr, nullptr, nullptr) : nullptr, &X509_free);
+    if (!certificate) {
+        engine::log::Error("Lobby client: the certificate to trust is no PEM certificate");
+        return false;
+    }
+    boost::asio::post(core_->io, [core = core_.get(), pem] {
+        boost::system::error_code error;
+        core->tls.add_certificate_authority(boost::asio::buffer(pem), error);
+        if (error) engine::log::Error("Lobby client: the certificate to trust was not added: " + error.message());
+    });
+    return true;
 }
 
 void LobbyClient::Post(const LobbyUri& uri, std::string target, HttpHeaders headers, std::string body,

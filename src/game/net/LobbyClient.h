@@ -43,6 +43,7 @@ namespace lobby_detail {
 struct ClientCore;
 struct SocketState;
 struct SocketSession;
+struct SessionSlot;
 }  // namespace lobby_detail
 
 // One WebSocket connection, used from the main thread; its callbacks run there too.
@@ -82,10 +83,9 @@ private:
 
     std::weak_ptr<lobby_detail::ClientCore> core_;
     std::shared_ptr<lobby_detail::SocketState> state_;
+    std::shared_ptr<lobby_detail::SessionSlot> slot_;
     LobbyUri uri_;
     HttpHeaders headers_;
-    // Owned by its routine on the I/O thread; only locked there.
-    std::weak_ptr<lobby_detail::SocketSession> session_;
     bool opened_ = false;
 };
 
@@ -102,8 +102,8 @@ public:
     LobbyClient(const LobbyClient&) = delete;
     LobbyClient& operator=(const LobbyClient&) = delete;
 
-    // Also trusts this certificate (PEM) for TLS, besides the system's; before the first
-    // connection. False, with the reason logged, when it is no certificate.
+    // Also trusts this certificate (PEM) for TLS, besides the system's, from the next connection
+    // on. False, with the reason logged, when it is no certificate.
     bool TrustCertificate(const std::string& pem);
 
     // POSTs `body` to `target` on the server of `uri`; `done` learns the outcome on the main

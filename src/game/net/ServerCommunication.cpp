@@ -134,6 +134,9 @@ void ServerCommunication::OnSendMessage(const SendMessageEvent& message) {
 engine::Routine ServerCommunication::SwitchToSinglePlayer() {
     co_await engine::Wait(timeoutForSwitchingToSinglePlayer);
     fallbackTimer_ = {};
+    // The request is the simulator's now. Left outstanding here, it would make the lobby ignore
+    // every later request of the run, should the offline race end without reaching the finish.
+    findMatchInProgress = false;
     engine::log::Info("ServerCommunication: no match from the lobby in time, playing offline");
     // Held here as well: a listener may send a new request while this one is delivered.
     const std::optional<SendMessageEvent> request = sendMessage;
