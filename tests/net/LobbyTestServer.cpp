@@ -1,5 +1,6 @@
 #include "net/LobbyTestServer.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -13,6 +14,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -54,7 +56,7 @@ struct SocketHandle {
 }  // namespace
 
 struct LobbyTestServer::Impl {
-    explicit Impl(Options o) : options(std::move(o)) {}
+    explicit Impl(Options o) : options(std::move(o)), loginReleased(!options.holdLogin) {}
 
     Options options;
     ssl::context tls{ssl::context::tls_server};
@@ -69,6 +71,7 @@ struct LobbyTestServer::Impl {
     std::vector<std::string> frames;
     bool clientClosed = false;
     std::vector<std::string> serverNames;
+    std::atomic<bool> loginReleased;
     // I/O thread only.
     std::shared_ptr<SocketHandle> newest;
 
@@ -124,6 +127,11 @@ struct LobbyTestServer::Impl {
             }
             Change([&] { logins.push_back(Record(request)); });
             if (!options.answerLogin) co_return;  // the connection goes with the stream
+            asio::steady_timer hold(io);
+            while (!loginReleased.load()) {
+                hold.expires_after(std::chrono::milliseconds(2));
+                co_await hold.async_wait(use_awaitable);
+            }
             http::response<http::string_body> reply{static_cast<http::status>(options.loginStatus), request.version()};
             reply.set(http::field::content_type, "application/json");
             reply.body() = options.loginBody;
@@ -234,6 +242,8 @@ void LobbyTestServer::Send(std::string text) {
         if (impl->newest) impl->newest->Write(std::move(text));
     });
 }
+
+void LobbyTestServer::ReleaseLogin() { impl_->loginReleased.store(true); }
 
 void LobbyTestServer::Drop() {
     asio::post(impl_->io, [impl = impl_.get()] {

@@ -23,6 +23,8 @@ public:
         bool answerLogin = true;
         int loginStatus = 200;
         std::string loginBody = std::string(R"({"token":")") + kToken + R"("})";
+        // The login's answer waits for ReleaseLogin().
+        bool holdLogin = false;
         // The WebSocket's opening request is declined with this status; 0: accepted.
         int declineStatus = 0;
         // TLS with this certificate and key (PEM); empty: plain TCP.
@@ -62,6 +64,8 @@ public:
     void Send(std::string text);
     // The newest WebSocket's connection ends without a closing handshake.
     void Drop();
+    // Held logins are answered now.
+    void ReleaseLogin();
 
     // Waits on the wall clock, generously, until `condition` holds; false when it never did.
     bool WaitFor(const std::function<bool()>& condition,

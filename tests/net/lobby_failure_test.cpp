@@ -141,12 +141,14 @@ TEST_F(LobbySocketFailure, WhileTheControllersRequestIsOutstandingTheRequestGoes
 TEST_F(LobbySocketFailure, ALoginFailingAfterTheTimeoutLeavesTheOfflineRaceAlone) {
     LobbyTestServer::Options options;
     options.loginStatus = 503;
+    options.holdLogin = true;
     LobbyTestServer server(options);
     UseServer(server);
     lobby->timeoutForSwitchingToSinglePlayer = 0.0f;
     RequestMatch();
     Frames(1);
     ASSERT_EQ(bus.Count<SwitchToSinglePlayerEvent>(), 1u);
+    server.ReleaseLogin();
     ASSERT_TRUE(PumpUntil([&] { return log.Contains("failed: status 503"); }));
     Frames(4);
 
