@@ -72,6 +72,7 @@ struct LobbyTestServer::Impl {
     bool clientClosed = false;
     std::vector<std::string> serverNames;
     std::atomic<bool> loginReleased;
+    int endedSockets = 0;
     // I/O thread only.
     std::shared_ptr<SocketHandle> newest;
 
@@ -183,7 +184,11 @@ struct LobbyTestServer::Impl {
                 Change([&] { frames.push_back(beast::buffers_to_string(buffer.data())); });
             }
         } catch (const boost::system::system_error& error) {
-            if (error.code() == websocket::error::closed) Change([&] { clientClosed = true; });
+            const bool closed = error.code() == websocket::error::closed;
+            Change([&] {
+                if (closed) clientClosed = true;
+                ++endedSockets;
+            });
         }
     }
 };
@@ -225,6 +230,11 @@ std::vector<LobbyTestServer::Request> LobbyTestServer::Upgrades() const {
 std::vector<std::string> LobbyTestServer::Frames() const {
     std::lock_guard lock(impl_->mutex);
     return impl_->frames;
+}
+
+int LobbyTestServer::EndedSockets() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->endedSockets;
 }
 
 std::vector<std::string> LobbyTestServer::TlsServerNames() const {

@@ -59,6 +59,8 @@ public:
     std::vector<std::string> TlsServerNames() const;
     // The client sent the closing handshake.
     bool ClientClosed() const;
+    // WebSockets whose connection has ended, however it ended.
+    int EndedSockets() const;
 
     // A text frame on the newest WebSocket.
     void Send(std::string text);

@@ -214,6 +214,25 @@ INSTANTIATE_TEST_SUITE_P(Ends, LobbyRequestEnd,
                          ::testing::Values(EndCase{"Assignment", false}, EndCase{"Cancel", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The client goes with its component: its connection ends, its thread is joined, and what it
+// had already handed to the main thread is not delivered any more.
+TEST_F(LobbyConnection, DestroyingTheComponentEndsTheConnectionAndDeliversNothingAfterwards) {
+    LobbyTestServer server;
+    UseServer(server);
+    RequestMatch();
+    ASSERT_TRUE(PumpUntilServerHasFrames(server, 1));
+    ServerInfoMessage info;
+    info.message = "too late";
+    server.Send(Frame(info));
+    const auto queue = engine().mainThreadQueue();
+    ASSERT_TRUE(server.WaitFor([&] { return queue->Pending() > 0; }));
+
+    engine().DestroyImmediate(lobby->gameObject());
+    Frames(2);
+    EXPECT_EQ(bus.Count<ServerInfoEvent>(), 0u);
+    EXPECT_TRUE(server.WaitFor([&] { return server.EndedSockets() == 1; }));
+}
+
 // No reply at all: exactly 10 s of engine time after the request, the simulator gets the same
 // request.
 TEST_F(LobbyConnection, WithoutAReplyTheSimulatorGetsTheSameRequestExactlyTenSecondsAfterIt) {
