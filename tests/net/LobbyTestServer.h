@@ -80,7 +80,20 @@ private:
     uint16_t port_ = 0;
 };
 
-// A port on the loopback on which nobody listens (it was free a moment ago).
-uint16_t ClosedPort();
+// A loopback port on which nobody listens, held for as long as the object lives: bound but not
+// listening, so that a connection to it is refused and no other test can take it meanwhile.
+class ClosedPort {
+public:
+    ClosedPort();
+    ~ClosedPort();
+    ClosedPort(const ClosedPort&) = delete;
+    ClosedPort& operator=(const ClosedPort&) = delete;
+
+    uint16_t Port() const { return port_; }
+
+private:
+    int socket_ = -1;
+    uint16_t port_ = 0;
+};
 
 }  // namespace net_test

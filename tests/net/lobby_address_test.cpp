@@ -109,7 +109,8 @@ TEST(LobbyCommandLine, WithAHostARaceAfterTheTutorialAsksTheLobbyAndStillFinishe
                   "tools/rampion-tool", {"save", "encode", dataDir + "/records.json", dataDir + "/game.dat"})
                   .exitCode,
               0);
-    const std::string host = "127.0.0.1:" + std::to_string(ClosedPort());
+    const ClosedPort closed;
+    const std::string host = "127.0.0.1:" + std::to_string(closed.Port());
     const auto result = testing_support::RunBuiltProgram(
         "src/rampion-run",
         {"--headless", "--autoplay", "--races", "1", "--seed", "7", "--data-dir", dataDir, "--host", host});

@@ -31,7 +31,8 @@ class LobbyLoginFailure : public LobbyTest, public ::testing::WithParamInterface
 TEST_P(LobbyLoginFailure, IsALobbyErrorThatSendsTheRequestOfflineAtOnceWithoutOpeningTheSocket) {
     const LoginCase& c = GetParam();
     LobbyTestServer server(c.server);
-    const uint16_t port = c.nobodyListens ? ClosedPort() : server.Port();
+    const ClosedPort closed;
+    const uint16_t port = c.nobodyListens ? closed.Port() : server.Port();
     lobby->hostUri = "ws://127.0.0.1:" + std::to_string(port) + "/runner";
     lobby->authUri = "http://127.0.0.1:" + std::to_string(port);
     RequestMatch();
