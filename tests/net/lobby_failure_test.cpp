@@ -76,6 +76,57 @@ INSTANTIATE_TEST_SUITE_P(
         LoginCase{"TokenNotAString", false, Login(true, 200, R"({"token":4711})"), "expected a string"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Without a usable game server address nothing goes on the network: the request is played
+// offline in the next frame (never inside the publish that sent it), once.
+struct AddressCase {
+    const char* name;
+    const char* hostUri;
+    const char* authUri;
+    const char* reported;  // part of the WebSocketErrorEvent's text; none: no game server set
+};
+
+void PrintTo(const AddressCase& c, std::ostream* out) { *out << c.name; }
+
+class LobbyWithoutAddress : public LobbyTest, public ::testing::WithParamInterface<AddressCase> {};
+
+TEST_P(LobbyWithoutAddress, TheRequestGoesOfflineInTheNextFrame) {
+    const AddressCase& c = GetParam();
+    lobby->hostUri = c.hostUri;
+    lobby->authUri = c.authUri;
+    RequestMatch();
+    EXPECT_EQ(bus.Count<SwitchToSinglePlayerEvent>(), 0u);
+    EXPECT_TRUE(controller->MultiPlayer());
+    Frames(1);
+
+    EXPECT_FALSE(controller->MultiPlayer());
+    EXPECT_EQ(bus.Count<SwitchToSinglePlayerEvent>(), 1u);
+    ASSERT_EQ(bus.Count<SendMessageEvent>(), 2u);
+    EXPECT_EQ(bus.All<SendMessageEvent>()[1].Message, FirstRequest());
+    EXPECT_FALSE(lobby->findMatchInProgress);
+    if (c.reported == nullptr) {
+        EXPECT_EQ(bus.Count<NoMatchFoundEvent>(), 1u);
+        EXPECT_EQ(bus.Count<WebSocketErrorEvent>(), 0u);
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+    } else {
+        ASSERT_EQ(bus.Count<WebSocketErrorEvent>(), 1u);
+        EXPECT_NE(bus.All<WebSocketErrorEvent>()[0].ErrorMessage.find(c.reported), std::string::npos)
+            << bus.All<WebSocketErrorEvent>()[0].ErrorMessage;
+    }
+    Frames(48);
+    EXPECT_EQ(bus.Count<SendMessageEvent>(), 2u);
+    EXPECT_EQ(bus.Count<JoinMatchEvent>(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, LobbyWithoutAddress,
+    ::testing::Values(AddressCase{"NoGameServer", "", "", nullptr},
+                      AddressCase{"LoginOnAWebSocketAddress", "ws://127.0.0.1:1/runner", "ws://127.0.0.1:1",
+                                  "is no HTTP address"},
+                      AddressCase{"LobbyOnAnHttpAddress", "http://127.0.0.1:1/runner", "http://127.0.0.1:1",
+                                  "is no WebSocket address"},
+                      AddressCase{"NoScheme", "ws://127.0.0.1:1/runner", "127.0.0.1:1", "has no scheme"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A request sent without the match controller's own bookkeeping, so that the controller does
 // not go offline on the client's report and the connection error shows.
 void SendRequestDirectly() {

@@ -156,8 +156,9 @@ void ServerCommunication::OpenWebSocket() {
     if (hostUri.empty() || authUri.empty()) {
         // Not an error but the run's choice: the lobby that is not there finds no match, as
         // far as the match controller can tell, and the request is played offline.
-        engine::Engine::Get().Post([alive = std::weak_ptr<char>(alive_), this] {
-            if (alive.expired()) return;
+        engine::Engine::Get().Post([alive = std::weak_ptr<char>(alive_), this, login] {
+            // Not after a cancel, nor once the game has gone offline otherwise.
+            if (alive.expired() || login != loginSerial_ || !InMultiPlayer()) return;
             findMatchInProgress = false;
             StopFallbackTimer();
             engine::log::Info("ServerCommunication: no game server is set, the request is played offline");
@@ -168,14 +169,13 @@ void ServerCommunication::OpenWebSocket() {
     std::string error;
     const std::optional<LobbyUri> auth = LobbyUri::Parse(authUri, &error);
     if (!auth || auth->IsWebSocket()) {
-        FailLoginLater("ServerCommunication: authUri " +
-                               (auth ? "'" + authUri + "' is no HTTP address" : error));
+        FailLoginLater(login, "ServerCommunication: authUri " + (auth ? "'" + authUri + "' is no HTTP address" : error));
         return;
     }
     const std::optional<LobbyUri> host = LobbyUri::Parse(hostUri, &error);
     if (!host || !host->IsWebSocket()) {
-        FailLoginLater("ServerCommunication: hostUri " +
-                               (host ? "'" + hostUri + "' is no WebSocket address" : error));
+        FailLoginLater(login,
+                       "ServerCommunication: hostUri " + (host ? "'" + hostUri + "' is no WebSocket address" : error));
         return;
     }
     const AnonymousRequest request(AnonymousRequest::kClientIdentifier, gameDataSource_().NickName);
@@ -311,9 +311,9 @@ void ServerCommunication::FailLogin(const std::string& line) {
     ReportClientError(line);
 }
 
-void ServerCommunication::FailLoginLater(std::string line) {
-    engine::Engine::Get().Post([alive = std::weak_ptr<char>(alive_), this, line = std::move(line)] {
-        if (!alive.expired()) FailLogin(line);
+void ServerCommunication::FailLoginLater(uint64_t login, std::string line) {
+    engine::Engine::Get().Post([alive = std::weak_ptr<char>(alive_), this, login, line = std::move(line)] {
+        if (!alive.expired() && login == loginSerial_) FailLogin(line);
     });
 }
 

@@ -110,9 +110,10 @@ private:
     void ReportClientError(const std::string& line);
     // The login cannot succeed: the request is no longer outstanding, and the failure is reported.
     void FailLogin(const std::string& line);
-    // The same in the next frame: never inside the publish that sent the request, whose other
-    // listeners (the simulator among them) would otherwise hear it after the switch.
-    void FailLoginLater(std::string line);
+    // The same in the next frame, unless that login has been given up by then: never inside the
+    // publish that sent the request, whose other listeners (the simulator among them) would
+    // otherwise hear it after the switch.
+    void FailLoginLater(uint64_t login, std::string line);
     void Shutdown();
 
     GameDataSource gameDataSource_;
