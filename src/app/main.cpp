@@ -21,6 +21,7 @@
 #include "engine/render/RenderServer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Engine.h"
+#include "game/net/LobbyUri.h"
 #include "game/persistence/DataDirectoryLock.h"
 // The bot that plays the local runner lives in its own part of the game; without it, --autoplay
 // lets the runner run on its own.
@@ -92,6 +93,10 @@ int main(int argc, char** argv) {
     app.add_option("--races", races, "With --autoplay: play this many races, then quit")
         ->check(CLI::PositiveNumber)
         ->needs("--autoplay");
+    std::string host;
+    app.add_option("--host", host,
+                   "The game server for online races, HOST or HOST:PORT (lobby port, default 8970); "
+                   "headless runs without it play every race offline");
     app.set_version_flag("--version", RR_VERSION);
     try {
         app.parse(argc, argv);
@@ -103,6 +108,12 @@ int main(int argc, char** argv) {
     const std::vector<std::string>& levels = content::LevelSceneNames();
     if (!level.empty() && std::find(levels.begin(), levels.end(), level) == levels.end()) {
         std::cerr << "rampion-run: unknown level '" << level << "'; the levels are " << LevelList() << "\n";
+        return kExitBadCommandLine;
+    }
+    std::string hostError;
+    const auto lobby = host.empty() ? std::nullopt : rampion::LobbyEndpoints::FromHost(host, &hostError);
+    if (!host.empty() && !lobby) {
+        std::cerr << "rampion-run: " << hostError << "\n";
         return kExitBadCommandLine;
     }
 
@@ -134,6 +145,9 @@ int main(int argc, char** argv) {
     content::BootOptions boot;
     boot.npcCount = npcCount;
     boot.level = level;
+    // A headless run asks no game server unless told which: a bot or test run on a fixed step
+    // then repeats exactly, whatever listens on this machine.
+    boot.lobby = lobby ? lobby : (headless ? std::optional(rampion::LobbyEndpoints{}) : std::nullopt);
     // On a fixed step the offline matches follow the engine's time, counted from a moment the
     // seed fixes: without that, seeded runs would not repeat exactly.
     if (config.fixedDeltaTime > 0.0f)

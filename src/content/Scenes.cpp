@@ -5,7 +5,6 @@
 #include "content/look/LevelLook.h"
 #include "content/menu/MenuView.h"
 #include "content/net/ConnectionLostNotice.h"
-#include "content/net/NoLobby.h"
 #include "content/race/RaceCameras.h"
 #include "content/runner/RunnerTemplates.h"
 #include "content/track/LevelTrack.h"
@@ -17,6 +16,7 @@
 #include "game/match/LevelType.h"
 #include "game/match/SceneController.h"
 #include "game/match/SceneSetup.h"
+#include "game/net/ServerCommunication.h"
 #include "game/opponents/OtherPlayer.h"
 #include "game/opponents/OtherPlayerSimulator.h"
 #include "game/opponents/ServerSimulator.h"
@@ -61,7 +61,12 @@ void BuildBootScene(const BootOptions& options) {
         return manager == nullptr || manager->FirstRestoreDone();
     };
     // The lobby client and the offline simulator; the match controller switches between them.
-    Survivor("Server Communication")->AddComponent<NoLobby>();
+    auto* lobby = Survivor("Server Communication")->AddComponent<rampion::ServerCommunication>();
+    lobby->dontDestroyOnLoad = true;
+    if (options.lobby) {
+        lobby->hostUri = options.lobby->hostUri;
+        lobby->authUri = options.lobby->authUri;
+    }
     auto* simulatorObject = Survivor("Server Simulator");
     simulatorObject->AddComponent<rampion::SpeedController>();
     auto* simulator = simulatorObject->AddComponent<rampion::ServerSimulator>();

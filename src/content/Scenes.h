@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/autoplay/MenuDriver.h"
+#include "game/net/LobbyUri.h"
 
 namespace engine {
 class Engine;
@@ -44,6 +45,9 @@ struct BootOptions {
         std::function<void(const autoplay::RaceResult&)> onRaceFinished;
     };
     std::optional<Driver> driver;
+    // The game server's lobby and login addresses instead of the lobby client's own; empty
+    // addresses: no game server, every race is played offline.
+    std::optional<rampion::LobbyEndpoints> lobby;
 };
 
 // Registers every scene of the game with the engine.

@@ -15,6 +15,7 @@
 #include "game/match/LevelType.h"
 #include "game/match/PlayerType.h"
 #include "game/net/LobbyMessages.h"
+#include "game/net/MessageHandlers.h"
 #include "game/opponents/OtherPlayerSimulator.h"
 #include "game/persistence/GameData.h"
 #include "game/persistence/RandomSeed.h"
@@ -265,12 +266,10 @@ void ServerSimulator::JoinMatch() {
     for (size_t i = 0; i < npcType.size(); ++i)
         message->players.push_back(Runner(npcType[i], npcOutfit[i], npcName[i], static_cast<int32_t>(i) + 1));
 
-    // The lobby's own path: the assignment travels as the lobby's JSON and is read back, so an
-    // offline assignment is exactly what an online one would have been.
+    // The lobby's own path: the assignment travels as the lobby's JSON to the lobby's join
+    // handler, so an offline assignment is exactly what an online one would have been.
     try {
-        const std::string text = message->ToJson();
-        auto received = std::make_shared<const JoinMatchMessage>(JoinMatchMessage::FromJson(text));
-        NotificationCenter::Publish(JoinMatchEvent(received));
+        JoinMatchMessageHandler().Handle(message->ToJson());
     } catch (const JsonFieldError& error) {
         engine::log::Error(std::string("ServerSimulator: ") + error.what());
     }
