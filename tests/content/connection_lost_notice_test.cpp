@@ -25,44 +25,10 @@ class ConnectionLostNoticeTest : public testing_support::GameScenesTest {
 protected:
     ConnectionLostNoticeTest() : GameScenesTest("content") {}
 
-    void BootToMenu() {
-        engine_->LoadScene(content::kBootScene);
-        ASSERT_TRUE(FramesUntil([] {
-            auto* manager = rampion::StorageManager::Instance();
-            return manager && manager->FirstRestoreDone();
-        }));
-        Frames(30);
-        ASSERT_EQ(engine_->activeScene()->name(), "Menue");
-        // The test plays the lobby: neither the lobby client nor the offline simulator may answer.
-        engine::Destroy(engine::Find("Server Simulator")->GetComponent<rampion::ServerSimulator>());
-        for (engine::Component* lobby : engine::Find("Server Communication")->GetComponents<engine::Component>())
-            engine::Destroy(lobby);
-        Frames(1);
-    }
-
     // An online race whose match server has a port that is no port: the race link cannot open.
     static std::shared_ptr<const rampion::JoinMatchMessage> UnreachableRace() {
-        auto assignment = std::make_shared<rampion::JoinMatchMessage>();
-        assignment->id = "lost";
-        assignment->host = "127.0.0.1";
-        assignment->port = "no port";
-        assignment->secret = "AQIDBP////8F";
-        rampion::LevelProperties level;
-        level.type = rampion::LevelType::GetServerType("Wildwest");
-        level.seed1 = 3;
-        level.seed2 = 5;
-        level.tileCount = 20;
-        level.maxHeightLevel = 50;
-        assignment->levelProperties = level;
-        assignment->myIndex = 0;
-        rampion::PlayerProperties me;
-        me.type = "PINN";
-        me.outfit = "Outfit 1";
-        me.nickname = "Me";
-        me.index = 0;
-        assignment->players = {me};
-        assignment->updateInterval = 50;
-        return assignment;
+        return Assignment({.id = "lost", .tileCount = 20, .players = {Runner(0, "PINN", "Outfit 1", "Me")},
+                           .host = "127.0.0.1", .port = "no port"});
     }
 
     content::ConnectionLostNotice* Notice() const {
@@ -72,6 +38,8 @@ protected:
 
 TEST_F(ConnectionLostNoticeTest, ARaceWhoseLinkIsLostShowsTheReasonAndGivesWayToTheMenu) {
     BootToMenu();
+    TakeOverTheLobby(/*lobbyToo=*/true);
+    Frames(1);
     // Three races done: the match goes online, with its race link.
     rampion::GameController::DefaultGameDataSource()().LevelFinishedCount = 3;
     rampion::NotificationCenter::Publish(rampion::FindMatchEvent("WILD_WEST", "PINN", "Outfit 1"));
@@ -95,6 +63,7 @@ TEST_F(ConnectionLostNoticeTest, ARaceWhoseLinkIsLostShowsTheReasonAndGivesWayTo
 
 TEST_F(ConnectionLostNoticeTest, InTheMenuTheNoticeShowsAndGoesWithoutLeavingTheMenu) {
     BootToMenu();
+    ASSERT_EQ(engine_->activeScene()->name(), "Menue");
     rampion::NotificationCenter::Publish(rampion::NetworkErrorEvent("Status Code from Server: 503 and Message: Busy"));
     EXPECT_TRUE(Notice()->showing());
     Frames(static_cast<int>(Notice()->secondsBeforeMenu * 60.0f) + 10);

@@ -273,39 +273,15 @@ class EffectsInRaceTest : public testing_support::GameScenesTest {
 protected:
     EffectsInRaceTest() : GameScenesTest("effects-in-race") {}
     static std::shared_ptr<const rampion::JoinMatchMessage> Race(const std::string& level) {
-        auto assignment = std::make_shared<rampion::JoinMatchMessage>();
-        assignment->id = "effects";
-        assignment->secret = "AQIDBP////8F";
-        rampion::LevelProperties properties;
-        properties.type = rampion::LevelType::GetServerType(level);
-        properties.seed1 = 3;
-        properties.seed2 = 5;
-        properties.obstacleProbability = 80;
-        properties.collectibleProbability = 80;
-        properties.tileCount = 40;
-        properties.maxHeightLevel = 50;
-        assignment->levelProperties = properties;
-        assignment->myIndex = 0;
-        rampion::PlayerProperties player;
-        player.type = "TAMAREK";
-        player.outfit = "Outfit 1";
-        player.nickname = "Runner";
-        player.index = 0;
-        assignment->players = {player};
-        assignment->updateInterval = 50;
-        return assignment;
+        return Assignment({.id = "effects", .level = level, .probability = 80,
+                           .players = {Runner(0, "TAMAREK", "Outfit 1", "Runner")}});
     }
 };
 
 TEST_F(EffectsInRaceTest, EveryLevelDrawsItsParticlesAndAllButTheCityTheirMist) {
     engine::LogCapture capture;
-    engine_->LoadScene(content::kBootScene);
-    ASSERT_TRUE(FramesUntil([] {
-        auto* manager = rampion::StorageManager::Instance();
-        return manager && manager->FirstRestoreDone();
-    }));
-    Frames(30);
-    engine::Destroy(engine::Find("Server Simulator")->GetComponent<rampion::ServerSimulator>());
+    BootToMenu();
+    TakeOverTheLobby();
     Frames(1);
     for (const std::string& level : content::LevelSceneNames()) {
         SCOPED_TRACE(level);

@@ -48,31 +48,9 @@ class LevelLookTest : public testing_support::GameScenesTest {
 protected:
     LevelLookTest() : GameScenesTest("level-look") {}
     static std::shared_ptr<const rampion::JoinMatchMessage> FourRunners(const std::string& level) {
-        auto assignment = std::make_shared<rampion::JoinMatchMessage>();
-        assignment->id = "look";
-        assignment->secret = "AQIDBP////8F";
-        rampion::LevelProperties properties;
-        properties.type = rampion::LevelType::GetServerType(level);
-        properties.seed1 = 3;
-        properties.seed2 = 5;
-        properties.obstacleProbability = 80;
-        properties.collectibleProbability = 80;
-        properties.tileCount = 40;
-        properties.maxHeightLevel = 50;
-        assignment->levelProperties = properties;
-        assignment->myIndex = 1;
-        const auto runner = [](int32_t index, const char* type, const char* outfit) {
-            rampion::PlayerProperties player;
-            player.type = type;
-            player.outfit = outfit;
-            player.nickname = "Runner " + std::to_string(index);
-            player.index = index;
-            return player;
-        };
-        assignment->players = {runner(0, "ZWACKY", "Outfit 1"), runner(1, "ANSGAR", "Outfit 2"),
-                               runner(2, "PINN", "Outfit 3"), runner(3, "GOESTA", "Outfit 1")};
-        assignment->updateInterval = 50;
-        return assignment;
+        return Assignment({.id = "look", .level = level, .probability = 80, .myIndex = 1,
+                           .players = {Runner(0, "ZWACKY"), Runner(1, "ANSGAR", "Outfit 2"), Runner(2, "PINN", "Outfit 3"),
+                                       Runner(3, "GOESTA")}});
     }
     engine::NullRenderBackend& Null() {
         auto* null = dynamic_cast<engine::NullRenderBackend*>(&engine::RenderServer::Of(*engine_));
@@ -90,14 +68,8 @@ protected:
 
 TEST_F(LevelLookTest, EveryLevelDrawsItsAirTrackPickupsAndFourRunnersWithoutError) {
     engine::LogCapture capture;
-    engine_->LoadScene(content::kBootScene);
-    ASSERT_TRUE(FramesUntil([] {
-        auto* manager = rampion::StorageManager::Instance();
-        return manager && manager->FirstRestoreDone();
-    }));
-    Frames(30);
-    // The test plays the lobby: the offline simulator must not answer with its own roster.
-    engine::Destroy(engine::Find("Server Simulator")->GetComponent<rampion::ServerSimulator>());
+    BootToMenu();
+    TakeOverTheLobby();
     Frames(1);
     std::set<std::tuple<float, float, float>> skies;
     for (const std::string& level : content::LevelSceneNames()) {

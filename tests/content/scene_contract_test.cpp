@@ -44,42 +44,16 @@ protected:
     }
     static constexpr int32_t kTileCount = 80;
     static std::shared_ptr<const rampion::JoinMatchMessage> FourRunners(const std::string& level) {
-        auto assignment = std::make_shared<rampion::JoinMatchMessage>();
-        assignment->id = "contract";
-        assignment->secret = "AQIDBP////8F";
-        rampion::LevelProperties properties;
-        properties.type = rampion::LevelType::GetServerType(level);
-        properties.seed1 = 7;
-        properties.seed2 = 11;
-        properties.obstacleProbability = 70;
-        properties.collectibleProbability = 70;
-        properties.tileCount = kTileCount;
-        properties.maxHeightLevel = 50;
-        assignment->levelProperties = properties;
-        assignment->myIndex = 2;
-        const auto runner = [](int32_t index, const char* type, const char* outfit) {
-            rampion::PlayerProperties player;
-            player.type = type;
-            player.outfit = outfit;
-            player.nickname = "Runner " + std::to_string(index);
-            player.index = index;
-            return player;
-        };
-        assignment->players = {runner(0, "BIG_TUMBLEWEED", "Outfit 2"), runner(2, "HAEBERLE", "Outfit 3"),
-                               runner(1, "LISETTE", "Outfit 1"), runner(3, "SEPPERL", "Outfit 2")};
-        assignment->updateInterval = 50;
-        return assignment;
+        return Assignment({.id = "contract", .level = level, .seed1 = 7, .seed2 = 11, .tileCount = kTileCount,
+                           .probability = 70, .myIndex = 2,
+                           .players = {Runner(0, "BIG_TUMBLEWEED", "Outfit 2"), Runner(2, "HAEBERLE", "Outfit 3"),
+                                       Runner(1, "LISETTE"), Runner(3, "SEPPERL", "Outfit 2")}});
     }
 };
 
 TEST_F(SceneContractTest, BootMenuAndEveryLevelLoadAndRunCleanly) {
     engine::LogCapture capture;
-    engine_->LoadScene(content::kBootScene);
-    ASSERT_TRUE(FramesUntil([] {
-        auto* manager = rampion::StorageManager::Instance();
-        return manager && manager->FirstRestoreDone();
-    }));
-    Frames(30);
+    BootToMenu();
     ASSERT_NE(engine_->activeScene(), nullptr);
     EXPECT_EQ(engine_->activeScene()->name(), content::kMenuScene);
     for (const char* survivor : {"Game Controller", "Scene Controller", "Storage", "Server Communication", "Server Simulator"})
@@ -177,12 +151,7 @@ TEST_F(SceneContractTest, TheStartRequestRacesTheFirstTutorialLevelOfflineToTheF
     options.localRunnerSpawned = [&handedOver](engine::GameObject& runner) { handedOver.push_back(runner.name()); };
     content::RegisterScenes(*engine_, options);
     engine::LogCapture capture;
-    engine_->LoadScene(content::kBootScene);
-    ASSERT_TRUE(FramesUntil([] {
-        auto* manager = rampion::StorageManager::Instance();
-        return manager && manager->FirstRestoreDone();
-    }));
-    Frames(30);
+    BootToMenu();
     RaceJournal journal;
     journal.WireAll(true);
 

@@ -24,42 +24,16 @@ protected:
     OpponentNicknamesTest() : GameScenesTest("render") {}
 
     static std::shared_ptr<const rampion::JoinMatchMessage> Race() {
-        auto assignment = std::make_shared<rampion::JoinMatchMessage>();
-        assignment->id = "nicknames";
-        assignment->secret = "AQIDBP////8F";
-        rampion::LevelProperties level;
-        level.type = rampion::LevelType::GetServerType("Wildwest");
-        level.seed1 = 3;
-        level.seed2 = 5;
-        level.tileCount = 20;
-        level.maxHeightLevel = 50;
-        assignment->levelProperties = level;
-        assignment->myIndex = 2;
-        const auto runner = [](int32_t index, const char* type, const char* nickname) {
-            rampion::PlayerProperties player;
-            player.type = type;
-            player.outfit = "Outfit 1";
-            player.nickname = nickname;
-            player.index = index;
-            return player;
-        };
-        assignment->players = {runner(0, "ZWACKY", "Blitz"), runner(1, "ANSGAR", "Jörg ß"),
-                               runner(2, "PINN", "Me"), runner(3, "GOESTA", "Lisa")};
-        assignment->updateInterval = 50;
-        return assignment;
+        return Assignment({.id = "nicknames", .tileCount = 20, .myIndex = 2,
+                           .players = {Runner(0, "ZWACKY", "Outfit 1", "Blitz"), Runner(1, "ANSGAR", "Outfit 1", "Jörg ß"),
+                                       Runner(2, "PINN", "Outfit 1", "Me"), Runner(3, "GOESTA", "Outfit 1", "Lisa")}});
     }
 };
 
 TEST_F(OpponentNicknamesTest, EachOpponentShowsItsNicknameAndTheLocalRunnerNone) {
     if (!engine::FontLibrary::Of(*engine_).available(engine::FontStyle::Bold)) GTEST_SKIP() << "no DejaVu fonts";
-    engine_->LoadScene(content::kBootScene);
-    ASSERT_TRUE(FramesUntil([] {
-        auto* manager = rampion::StorageManager::Instance();
-        return manager && manager->FirstRestoreDone();
-    }));
-    Frames(30);
-    // The test plays the lobby: the offline simulator must not answer with its own roster.
-    engine::Destroy(engine::Find("Server Simulator")->GetComponent<rampion::ServerSimulator>());
+    BootToMenu();
+    TakeOverTheLobby();
     Frames(1);
     rampion::NotificationCenter::Publish(rampion::FindMatchEvent("WILD_WEST", "PINN", "Outfit 1"));
     rampion::NotificationCenter::Publish(rampion::JoinMatchEvent(Race()));
