@@ -13,12 +13,15 @@ endif()
 if(RR_SANITIZE AND RR_TSAN)
   message(FATAL_ERROR "RR_SANITIZE and RR_TSAN cannot be combined")
 endif()
+# The sanitizer builds optimise a little (-O1, after the build type's -O0): unoptimised glm maths
+# under the sanitizers runs some fifty times slower than a release build, which makes whole-race
+# tests crawl, while -O1 keeps the reports' stacks and lines readable.
 if(RR_SANITIZE)
-  target_compile_options(rr_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_compile_options(rr_options INTERFACE -O1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(rr_options INTERFACE -fsanitize=address,undefined)
 endif()
 if(RR_TSAN)
-  target_compile_options(rr_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_compile_options(rr_options INTERFACE -O1 -fsanitize=thread -fno-omit-frame-pointer)
   target_link_options(rr_options INTERFACE -fsanitize=thread)
 endif()
 
