@@ -57,8 +57,15 @@ Transform* Transform::parent() const {
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
-                      glm::scale(glm::mat4(1.0f), localScale);
+    // Translation x rotation x scale, written out: the rotation's columns scaled, the position as
+    // the last column. The same numbers as multiplying the three matrices (every term the product
+    // adds is an exact 0 or 1 times a value), for a third of the work: every drawn object and
+    // every collider asks for its matrix each frame.
+    glm::mat4 local = glm::mat4_cast(localRotation);
+    local[0] *= localScale.x;
+    local[1] *= localScale.y;
+    local[2] *= localScale.z;
+    local[3] = glm::vec4(localPosition, 1.0f);
     if (const Transform* p = parent()) return p->localToWorldMatrix() * local;
     return local;
 }
