@@ -10,6 +10,7 @@
 
 #include "game/foundation/JsonFieldError.h"
 #include "game/net/LobbyMessages.h"
+#include "game/net/LoginMessages.h"
 
 using namespace rampion;
 
@@ -48,6 +49,19 @@ TEST(LobbyMessagesJson, TheFindMatchRequestTravelsAsTextInsideTheEnvelope) {
     const ServerMessage back = ServerMessage::FromJson(envelope.ToJson());
     EXPECT_EQ(back.type, "FindMatchMessage");
     EXPECT_EQ(FindMatchMessage::FromJson(back.payload), request);
+}
+
+// A nickname or locale that is not UTF-8 (a damaged save) still goes out, with U+FFFD in place of
+// the broken bytes, instead of the JSON writer throwing and the request never leaving.
+TEST(LobbyMessagesJson, TextThatIsNotUtf8IsSentWithReplacementCharacters) {
+    const std::string replacement = "\xEF\xBF\xBD";
+    const AnonymousRequest login("1", "J\xF6rg");
+    EXPECT_EQ(AnonymousRequest::FromJson(login.ToJson()).nickname, "J" + replacement + "rg");
+
+    const FindMatchMessage request("1.4.2", "Deutsch\xC3", "WILD_WEST", "PINN", "Outfit 1", 0);
+    const ServerMessage envelope(request);
+    const ServerMessage back = ServerMessage::FromJson(envelope.ToJson());
+    EXPECT_EQ(FindMatchMessage::FromJson(back.payload).locale, "Deutsch" + replacement);
 }
 
 TEST(LobbyMessagesJson, TheAssignmentReadsEveryFieldAndIgnoresUnknownKeys) {

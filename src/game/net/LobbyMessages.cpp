@@ -27,7 +27,9 @@ Record Decode(std::string_view text) {
 
 template <class Record>
 std::string Encode(const Record& record) {
-    return Json(record).dump();
+    // A text that is not UTF-8 (a damaged nickname) is sent with replacement characters
+    // rather than failing the whole message.
+    return Json(record).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 }  // namespace

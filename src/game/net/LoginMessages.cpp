@@ -21,7 +21,7 @@ std::string AnonymousRequest::ToJson() const {
     Json j = Json::object();
     j["clientIdentifier"] = clientIdentifier;
     j["nickname"] = nickname;
-    return j.dump();
+    return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 AnonymousRequest AnonymousRequest::FromJson(std::string_view text) {
@@ -37,7 +37,7 @@ AnonymousRequest AnonymousRequest::FromJson(std::string_view text) {
 std::string AuthToken::ToJson() const {
     Json j = Json::object();
     j["token"] = token;
-    return j.dump();
+    return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 AuthToken AuthToken::FromJson(std::string_view text) {
