@@ -32,7 +32,7 @@ std::string MatchSetupToJson(const MatchSetup& setup) {
     json["ids"] = nlohmann::json::array();
     for (const MatchRunner& runner : setup.runners) json["ids"].push_back(runner.id);
     json["match"] = nlohmann::json::parse(players.ToJson());
-    return json.dump();
+    return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 MatchSetup MatchSetupFromJson(std::string_view text) {

@@ -101,7 +101,8 @@ bool RedisMatchQueue::Enqueue(Searcher searcher) {
     entry["t"] = searcher.player.type;
     entry["o"] = searcher.player.outfit;
     entry["n"] = searcher.player.nickname;
-    std::string text = entry.dump();
+    // Names are cleaned to valid UTF-8 already; whatever slipped through must not end the lobby.
+    std::string text = entry.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     try {
         Heartbeat(searcher.since);
         redis_.Command({"RPUSH", redis_keys::kQueue, text});
@@ -219,7 +220,7 @@ void RedisMatchQueue::Forward(const Searcher& to, std::string frame) {
     letter["f"] = std::move(frame);
     const std::string key = redis_keys::LobbyMail(to.lobby);
     try {
-        redis_.Command({"RPUSH", key, letter.dump()});
+        redis_.Command({"RPUSH", key, letter.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)});
         redis_.Command({"PEXPIRE", key, std::to_string(kMailLifetime)});
     } catch (const RedisError&) {
         // That player's lobby will find nothing and the player falls back on its own.
