@@ -1,5 +1,6 @@
 #include "RedisMatchQueue.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 
@@ -18,6 +19,10 @@ constexpr Millis kHeartbeatInterval = 1000;
 constexpr Millis kLobbyLifetime = 5000;
 // Mail nobody reads (its lobby died) does not stay.
 constexpr Millis kMailLifetime = 60 * 1000;
+// A player still waiting this long after the rules would have matched it or let it go was lost
+// on the way (its entry dropped while this lobby stalled, a frame that never arrived): it is told
+// there is no match rather than left to wait.
+constexpr Millis kLostGrace = 2000;
 
 // KEYS: queue. ARGV: now, match size, match wait, no match after, lobby key prefix.
 // Returns {matches, lonely}: each match a list of entries in queue order, the lonely as entries.
@@ -197,6 +202,18 @@ MatchmakingOutcome RedisMatchQueue::Advance(Millis now) {
         }
     }
     decodeAll(reply.elements[1], outcome.noMatchFound);
+    const Millis lostAfter = std::max(rules_.matchWait, rules_.noMatchAfter) + kLostGrace;
+    for (auto it = waiting_.begin(); it != waiting_.end();) {
+        if (now - it->second.searcher.since >= lostAfter) {
+            log::Warning(fmt::format("\"{}\" was lost by the shared queue and is told there is no match",
+                                     it->second.searcher.player.nickname));
+            stale_.push_back(it->second.entry);
+            outcome.noMatchFound.push_back(std::move(it->second.searcher));
+            it = waiting_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     return outcome;
 }
 

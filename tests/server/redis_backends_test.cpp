@@ -211,6 +211,20 @@ TEST_F(RedisQueueTest, PlayersOfALobbyThatStoppedAreNotMatched) {
     EXPECT_EQ(Nicknames(formed.matches[0]), (std::vector<std::string>{"Bo", "Cy"}));
 }
 
+TEST_F(RedisQueueTest, APlayerTheSharedQueueLostIsToldThereIsNoMatch) {
+    RR_START_REDIS(redis);
+    Open(redis, {2, 4000, 8000});
+    a->Enqueue(Player(1, 0, "Ada"));
+    // Gone from Redis without this lobby knowing (say, dropped while the lobby stalled).
+    connB->Command({"DEL", redis_keys::kQueue});
+    EXPECT_TRUE(a->Advance(9999).noMatchFound.empty());  // the rules' time and a grace first
+    const auto lost = a->Advance(10000);
+    ASSERT_EQ(lost.noMatchFound.size(), 1u);
+    EXPECT_EQ(lost.noMatchFound[0].player.nickname, "Ada");
+    EXPECT_EQ(lost.noMatchFound[0].lobby, "");
+    EXPECT_EQ(a->waiting(), 0u);
+}
+
 TEST_F(RedisQueueTest, LobbiesFormingAtTheSameTimeMatchEveryPlayerExactlyOnce) {
     RR_START_REDIS(redis);
     Open(redis, {2, 4000, 8000});
