@@ -3,10 +3,14 @@
 #include <cmath>
 #include <csignal>
 #include <stdexcept>
+#include <thread>
 
 #include <boost/asio/post.hpp>
 #include <fmt/format.h>
 
+#include "RedisMatchQueue.h"
+#include "RedisMatchServerDirectory.h"
+#include "RedisTokenStore.h"
 #include "ServerLog.h"
 #include "game/track/TrackContent.h"
 
@@ -17,20 +21,7 @@ Millis SecondsToMillis(double seconds) { return static_cast<Millis>(std::llround
 
 }  // namespace
 
-EmbeddedServer::EmbeddedServer(const ServerOptions& options, std::unique_ptr<RandomSource> random)
-    : random_(std::move(random)) {
-    Notices notices;
-    if (!options.notices.empty()) {
-        notices = Notices::LoadFile(options.notices);
-        log::Info(fmt::format("{} server notices from {}", notices.size(), options.notices));
-    }
-    tracks_ = std::make_unique<TrackReference>(options.assets.empty() ? DefaultAssetDirectory().string()
-                                                                      : options.assets);
-
-    matchServer_ = std::make_unique<MatchServer>(MatchServerConfig{}, tracks_.get(), metrics_, rejects_);
-    udp_ = std::make_unique<MatchUdp>(io_, options.bind, options.matchPort, *matchServer_);
-    matchPort_ = udp_->port();
-
+LobbyConfig EmbeddedServer::MakeLobbyConfig(const ServerOptions& options) const {
     LobbyConfig config;
     config.matchmaking.matchSize = static_cast<size_t>(options.matchSize);
     config.matchmaking.matchWait = SecondsToMillis(options.matchWaitS);
@@ -41,6 +32,28 @@ EmbeddedServer::EmbeddedServer(const ServerOptions& options, std::unique_ptr<Ran
     config.minimumVersion = options.minVersion;
     config.lockdownLevel = options.lockdownLevel;
     config.tileCount = options.tileCount;
+    return config;
+}
+
+EmbeddedServer::EmbeddedServer(const ServerOptions& options, std::unique_ptr<RandomSource> random)
+    : random_(std::move(random)) {
+    Notices notices;
+    if (!options.notices.empty()) {
+        notices = Notices::LoadFile(options.notices);
+        log::Info(fmt::format("{} server notices from {}", notices.size(), options.notices));
+    }
+    tracks_ = std::make_unique<TrackReference>(options.assets.empty() ? DefaultAssetDirectory().string()
+                                                                      : options.assets);
+    if (!options.redis.empty()) {
+        BuildShared(options, std::move(notices));
+        return;
+    }
+
+    matchServer_ = std::make_unique<MatchServer>(MatchServerConfig{}, tracks_.get(), metrics_, rejects_);
+    udp_ = std::make_unique<MatchUdp>(io_, options.bind, options.matchPort, *matchServer_);
+    matchPort_ = udp_->port();
+
+    const LobbyConfig config = MakeLobbyConfig(options);
     lobby_ = std::make_unique<Lobby>(config, *random_, *matchServer_, metrics_, rejects_, std::move(notices));
     http_ = std::make_unique<LobbyHttp>(io_, options.bind, options.lobbyPort, *lobby_, metrics_, rejects_);
     lobbyPort_ = http_->port();
@@ -48,12 +61,64 @@ EmbeddedServer::EmbeddedServer(const ServerOptions& options, std::unique_ptr<Ran
                           options.bind, lobbyPort_, options.bind, matchPort_, config.publicHost, options.matchSize));
 }
 
-EmbeddedServer::~EmbeddedServer() = default;
+void EmbeddedServer::BuildShared(const ServerOptions& options, Notices notices) {
+    std::string error;
+    const auto redis = ParseRedisUrl(options.redis, &error);
+    if (!redis) throw std::runtime_error(fmt::format("--redis {}: {}", options.redis, error));
+    // Names this process among those sharing the Redis: its lobby and its match server.
+    const std::string id = random_->Hex(8);
+
+    if (!options.noMatchServer) {
+        matchIo_ = std::make_unique<boost::asio::io_context>();
+        matchServer_ = std::make_unique<MatchServer>(MatchServerConfig{}, tracks_.get(), metrics_, rejects_);
+        udp_ = std::make_unique<MatchUdp>(*matchIo_, options.bind, options.matchPort, *matchServer_);
+        matchPort_ = udp_->port();
+        MatchFeedConfig feed;
+        feed.id = id;
+        feed.address = MatchAddress{options.PublicHost(), matchPort_};
+        feed_ = std::make_unique<RedisMatchFeed>(
+            *redis, feed, [this] { return metrics_.matchesRunning.load(); },
+            [this](MatchSetup setup) {
+                boost::asio::post(*matchIo_, [this, setup = std::move(setup)]() mutable {
+                    matchServer_->CreateMatch(std::move(setup), SteadyNowMs());
+                });
+            });
+        log::Info(fmt::format("Match server {} on {}:{} (clients race at {}:{})", id, options.bind, matchPort_,
+                              options.PublicHost(), matchPort_));
+    }
+    if (!options.noLobby) {
+        lobbyRedis_ = std::make_unique<RedisConnection>(*redis, "lobby");
+        const LobbyConfig config = MakeLobbyConfig(options);
+        LobbyBackends backends{std::make_unique<RedisTokenStore>(*lobbyRedis_, *random_, config.tokenLifetime),
+                               std::make_unique<RedisMatchQueue>(*lobbyRedis_, config.matchmaking, id),
+                               std::make_unique<RedisMatchServerDirectory>(*lobbyRedis_)};
+        lobby_ = std::make_unique<Lobby>(config, *random_, std::move(backends), metrics_, rejects_, std::move(notices));
+        http_ = std::make_unique<LobbyHttp>(io_, options.bind, options.lobbyPort, *lobby_, metrics_, rejects_);
+        lobbyPort_ = http_->port();
+        log::Info(fmt::format("Lobby {} on {}:{}, {} runners a match", id, options.bind, lobbyPort_, options.matchSize));
+    } else {
+        metricsHttp_ = std::make_unique<MetricsHttp>(io_, options.bind, options.lobbyPort, metrics_);
+        lobbyPort_ = metricsHttp_->port();
+        log::Info(fmt::format("Metrics on {}:{}", options.bind, lobbyPort_));
+    }
+    log::Info(fmt::format("Sharing players and match servers through {}", redis->ToString()));
+}
+
+EmbeddedServer::~EmbeddedServer() {
+    // The feed posts into the match server's thread: it goes first.
+    if (feed_) feed_->Stop();
+}
 
 void EmbeddedServer::Run() {
-    udp_->Start();
-    http_->Start();
+    if (udp_) udp_->Start();
+    if (http_) http_->Start();
+    if (metricsHttp_) metricsHttp_->Start();
+    if (feed_) feed_->Start();
+    std::thread matchThread;
+    if (matchIo_) matchThread = std::thread([this] { matchIo_->run(); });
     io_.run();
+    if (matchThread.joinable()) matchThread.join();
+    if (feed_) feed_->Stop();
 }
 
 void EmbeddedServer::StopOnSignals() {
@@ -67,11 +132,17 @@ void EmbeddedServer::StopOnSignals() {
 
 void EmbeddedServer::Stop() {
     boost::asio::post(io_, [this] {
-        http_->Stop();
-        udp_->Stop();
+        if (http_) http_->Stop();
+        if (metricsHttp_) metricsHttp_->Stop();
+        if (udp_ && !matchIo_) udp_->Stop();
         if (signals_) signals_->cancel();
         io_.stop();
     });
+    if (matchIo_)
+        boost::asio::post(*matchIo_, [this] {
+            udp_->Stop();
+            matchIo_->stop();
+        });
 }
 
 }  // namespace rampion::server

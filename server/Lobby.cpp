@@ -9,6 +9,7 @@
 #include "CleanText.h"
 #include "ClientVersion.h"
 #include "MatchKey.h"
+#include "Matchmaker.h"
 #include "ServerLog.h"
 #include "game/match/LevelType.h"
 #include "game/match/PlayerType.h"
@@ -47,14 +48,22 @@ int32_t DrawSeed(RandomSource& random) { return static_cast<int32_t>(random.Next
 
 Lobby::Lobby(LobbyConfig config, RandomSource& random, MatchHost& matchHost, ServerMetrics& metrics,
              RejectLog& rejects, Notices notices)
+    : Lobby(config, random,
+            LobbyBackends{std::make_unique<MemoryTokenStore>(random, config.tokenLifetime),
+                          std::make_unique<Matchmaker>(config.matchmaking),
+                          std::make_unique<LocalMatchServer>(matchHost, MatchAddress{config.publicHost, config.matchPort})},
+            metrics, rejects, std::move(notices)) {}
+
+Lobby::Lobby(LobbyConfig config, RandomSource& random, LobbyBackends backends, ServerMetrics& metrics,
+             RejectLog& rejects, Notices notices)
     : config_(std::move(config)),
       random_(random),
-      matchHost_(matchHost),
       metrics_(metrics),
       rejects_(rejects),
       notices_(std::move(notices)),
-      tokens_(random, config_.tokenLifetime),
-      matchmaker_(config_.matchmaking) {}
+      tokens_(std::move(backends.tokens)),
+      queue_(std::move(backends.queue)),
+      matchServers_(std::move(backends.matchServers)) {}
 
 LoginReply Lobby::Login(std::string_view body, std::string_view source, Millis now) {
     std::string nickname;
@@ -70,8 +79,13 @@ LoginReply Lobby::Login(std::string_view body, std::string_view source, Millis n
         return {400, R"({"error":"expected an AnonymousRequest"})"};
     }
     const std::string cleaned = CleanNickname(nickname);
+    const auto token = tokens_->Issue(cleaned, now);
+    if (!token) {
+        log::Error(fmt::format("Login of \"{}\" from {} refused: no token can be stored now", cleaned, source));
+        return {503, R"({"error":"logins are unavailable, please try again later"})"};
+    }
     nlohmann::ordered_json reply;
-    reply["token"] = tokens_.Issue(cleaned, now);
+    reply["token"] = *token;
     metrics_.logins.fetch_add(1);
     log::Info(fmt::format("Login of \"{}\" from {}", cleaned, source));
     return {200, reply.dump()};
@@ -85,7 +99,7 @@ std::optional<TokenHolder> Lobby::Authorize(std::string_view authorizationHeader
         rejects_.Reject(RejectReason::BadToken, source, "no bearer token");
         return std::nullopt;
     }
-    const auto holder = tokens_.Find(TrimSpaces(header.substr(space + 1)), now);
+    const auto holder = tokens_->Find(TrimSpaces(header.substr(space + 1)), now);
     if (!holder) rejects_.Reject(RejectReason::BadToken, source, "unknown or expired token");
     return holder;
 }
@@ -98,15 +112,30 @@ ConnectionId Lobby::Connect(const TokenHolder& holder, std::string source, SendF
 }
 
 void Lobby::Disconnect(ConnectionId connection) {
-    matchmaker_.Remove(connection);
+    queue_->Remove(connection);
     connections_.erase(connection);
     UpdateGauges();
 }
 
-void Lobby::Send(ConnectionId connection, const LobbyMessage& message) {
+void Lobby::Send(ConnectionId connection, const LobbyMessage& message) { SendText(connection, ServerMessage(message).ToJson()); }
+
+void Lobby::SendText(ConnectionId connection, std::string text) {
     const auto found = connections_.find(connection);
     if (found == connections_.end() || !found->second.send) return;
-    found->second.send(ServerMessage(message).ToJson());
+    found->second.send(std::move(text));
+}
+
+void Lobby::Send(const Searcher& to, const LobbyMessage& message) {
+    if (to.lobby.empty()) {
+        Send(to.connection, message);
+    } else {
+        queue_->Forward(to, ServerMessage(message).ToJson());
+    }
+}
+
+void Lobby::TellNoMatch(const Searcher& to) {
+    metrics_.noMatchFound.fetch_add(1);
+    Send(to, NoMatchFoundMessage());
 }
 
 void Lobby::OnFrame(ConnectionId connection, std::string_view text, Millis now) {
@@ -168,21 +197,19 @@ void Lobby::OnFindMatch(ConnectionId connection, Connection& state, const FindMa
     if (searcher.player.outfit.empty()) searcher.player.outfit = kDefaultOutfit;
     searcher.player.nickname = state.nickname;
     searcher.since = now;
-    if (matchmaker_.Enqueue(std::move(searcher)))
+    if (queue_->Enqueue(std::move(searcher)))
         log::Info(fmt::format("\"{}\" from {} looks for a match", state.nickname, state.source));
     UpdateGauges();
 }
 
 void Lobby::Advance(Millis now) {
     if (now - lastPrune_ >= kPruneInterval) {
-        tokens_.Prune(now);
+        tokens_->Prune(now);
         lastPrune_ = now;
     }
-    MatchmakingOutcome outcome = matchmaker_.Advance(now);
-    for (const ConnectionId connection : outcome.noMatchFound) {
-        metrics_.noMatchFound.fetch_add(1);
-        Send(connection, NoMatchFoundMessage());
-    }
+    for (LobbyMail& mail : queue_->TakeMail()) SendText(mail.connection, std::move(mail.frame));
+    MatchmakingOutcome outcome = queue_->Advance(now);
+    for (const Searcher& searcher : outcome.noMatchFound) TellNoMatch(searcher);
     for (auto& players : outcome.matches) StartMatch(std::move(players), now);
     UpdateGauges();
 }
@@ -208,8 +235,6 @@ void Lobby::StartMatch(std::vector<Searcher> players, Millis now) {
     }
 
     JoinMatchMessage assignment;
-    assignment.host = config_.publicHost;
-    assignment.port = std::to_string(config_.matchPort);
     assignment.secret = EncodeBase64(setup.secret);
     assignment.levelProperties = setup.level;
     for (const auto& runner : setup.runners) assignment.players.push_back(runner.player);
@@ -217,13 +242,20 @@ void Lobby::StartMatch(std::vector<Searcher> players, Millis now) {
 
     log::Info(fmt::format("Match of {} runners on {} (seeds {} {})", setup.runners.size(), setup.level.type,
                           setup.level.seed1, setup.level.seed2));
-    metrics_.matchesStarted.fetch_add(1);
     const std::vector<MatchRunner> runners = setup.runners;
-    matchHost_.CreateMatch(std::move(setup), now);
+    const auto server = matchServers_->Place(std::move(setup), now);
+    if (!server) {
+        // Better told at once than left to the client's own time-out.
+        for (const Searcher& player : players) TellNoMatch(player);
+        return;
+    }
+    metrics_.matchesStarted.fetch_add(1);
+    assignment.host = server->host;
+    assignment.port = std::to_string(server->port);
     for (size_t i = 0; i < players.size(); ++i) {
         assignment.id = runners[i].id;
         assignment.myIndex = static_cast<int32_t>(i);
-        Send(players[i].connection, assignment);
+        Send(players[i], assignment);
     }
 }
 
@@ -232,13 +264,13 @@ void Lobby::SetLockDown(int32_t level) {
     if (level <= 0) return;
     log::Warning(fmt::format("Lock-down at level {}", level));
     const ServerLockDownMessage message = LockDownMessage();
-    for (const Searcher& searcher : matchmaker_.TakeAll()) Send(searcher.connection, message);
+    for (const Searcher& searcher : queue_->TakeAll()) Send(searcher.connection, message);
     UpdateGauges();
 }
 
 void Lobby::UpdateGauges() {
     metrics_.lobbyConnections.store(static_cast<int64_t>(connections_.size()));
-    metrics_.searching.store(static_cast<int64_t>(matchmaker_.waiting()));
+    metrics_.searching.store(static_cast<int64_t>(queue_->waiting()));
 }
 
 }  // namespace rampion::server

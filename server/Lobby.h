@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "MatchSetup.h"
-#include "Matchmaker.h"
+#include "MatchQueue.h"
+#include "MatchServerDirectory.h"
 #include "Notices.h"
 #include "RandomSource.h"
 #include "RejectLog.h"
@@ -42,6 +44,13 @@ struct LobbyConfig {
     int32_t collectibleProbability = 70;
 };
 
+// What a lobby keeps its state in, when it shares it with other lobbies.
+struct LobbyBackends {
+    std::unique_ptr<TokenStore> tokens;
+    std::unique_ptr<MatchQueue> queue;
+    std::unique_ptr<MatchServerDirectory> matchServers;
+};
+
 struct LoginReply {
     int status = 200;
     std::string body;
@@ -54,7 +63,11 @@ public:
     // The error code of a ServerErrorMessage for a client that must be updated.
     static constexpr int32_t kOutdatedVersionCode = 426;
 
+    // Everything in this process: the match server `matchHost`, found at config.publicHost and
+    // config.matchPort.
     Lobby(LobbyConfig config, RandomSource& random, MatchHost& matchHost, ServerMetrics& metrics,
+          RejectLog& rejects, Notices notices = {});
+    Lobby(LobbyConfig config, RandomSource& random, LobbyBackends backends, ServerMetrics& metrics,
           RejectLog& rejects, Notices notices = {});
 
     // POST /id/anonymous: the body is an AnonymousRequest; the reply an AuthToken or an error.
@@ -74,7 +87,7 @@ public:
     void SetLockDown(int32_t level);
 
     size_t connections() const { return connections_.size(); }
-    size_t searching() const { return matchmaker_.waiting(); }
+    size_t searching() const { return queue_->waiting(); }
     const LobbyConfig& config() const { return config_; }
 
 private:
@@ -85,6 +98,10 @@ private:
     };
 
     void Send(ConnectionId connection, const LobbyMessage& message);
+    void SendText(ConnectionId connection, std::string text);
+    // To a player of this lobby or, through the queue, of another.
+    void Send(const Searcher& to, const LobbyMessage& message);
+    void TellNoMatch(const Searcher& to);
     void OnFindMatch(ConnectionId connection, Connection& state, const FindMatchMessage& request, Millis now);
     void StartMatch(std::vector<Searcher> players, Millis now);
     ServerLockDownMessage LockDownMessage() const;
@@ -92,12 +109,12 @@ private:
 
     LobbyConfig config_;
     RandomSource& random_;
-    MatchHost& matchHost_;
     ServerMetrics& metrics_;
     RejectLog& rejects_;
     Notices notices_;
-    TokenStore tokens_;
-    Matchmaker matchmaker_;
+    std::unique_ptr<TokenStore> tokens_;
+    std::unique_ptr<MatchQueue> queue_;
+    std::unique_ptr<MatchServerDirectory> matchServers_;
     std::map<ConnectionId, Connection> connections_;
     ConnectionId nextConnection_ = 1;
     Millis lastPrune_ = 0;

@@ -36,7 +36,7 @@ MatchmakingOutcome Matchmaker::Advance(Millis now) {
     if (queue_.size() >= 2 && now - queue_.front().since >= rules_.matchWait)
         outcome.matches.push_back(TakeFront(queue_.size()));
     if (queue_.size() == 1 && now - queue_.front().since >= rules_.noMatchAfter) {
-        outcome.noMatchFound.push_back(queue_.front().connection);
+        outcome.noMatchFound.push_back(std::move(queue_.front()));
         queue_.pop_front();
     }
     return outcome;

@@ -5,6 +5,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "RedisConnection.h"
+
 namespace rampion::server {
 
 std::string ServerOptions::PublicHost() const {
@@ -60,6 +62,17 @@ ParsedOptions ParseServerOptions(const std::vector<std::string>& arguments) {
     app.add_option("--assets", o.assets, "Asset folder with the level tile sets (default: RAMPION_ASSETS or the built-in one)")
         ->envname(env("ASSETS"));
 
+    app.add_option("--redis", o.redis, "redis://HOST:PORT[/DB]: share the queue, logins and match servers with other processes")
+        ->envname(env("REDIS"))
+        ->check([](const std::string& url) {
+            std::string error;
+            return ParseRedisUrl(url, &error) ? std::string() : error;
+        });
+    auto* noLobby = app.add_flag("--no-lobby", o.noLobby, "With --redis: run only a match server")->envname(env("NO_LOBBY"));
+    auto* noMatch = app.add_flag("--no-match-server", o.noMatchServer, "With --redis: run only a lobby")
+                        ->envname(env("NO_MATCH_SERVER"));
+    noLobby->excludes(noMatch);
+
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
     try {
         app.parse(reversed);
@@ -68,6 +81,13 @@ ParsedOptions ParseServerOptions(const std::vector<std::string>& arguments) {
         std::ostringstream err;
         parsed.exitCode = app.exit(error, out, err);
         parsed.output = out.str() + err.str();
+        parsed.exit = true;
+        return parsed;
+    }
+    if ((o.noLobby || o.noMatchServer) && o.redis.empty()) {
+        // Alone, a lobby without a match server (or the other way round) serves nobody.
+        parsed.output = "--no-lobby and --no-match-server need --redis\n";
+        parsed.exitCode = 2;
         parsed.exit = true;
     }
     return parsed;

@@ -24,6 +24,11 @@ struct ServerOptions {
     std::string assets;
     // Track length of every match, in tiles.
     int32_t tileCount = 80;
+    // redis://host:port[/db]: share players, tokens and match servers with other processes.
+    std::string redis;
+    // With Redis only: this process serves no lobby, or runs no match server.
+    bool noLobby = false;
+    bool noMatchServer = false;
 
     std::string PublicHost() const;
 };

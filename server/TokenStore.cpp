@@ -9,20 +9,20 @@ namespace {
 constexpr size_t kPruneAbove = 1024;
 }  // namespace
 
-std::string TokenStore::Issue(std::string nickname, Millis now) {
+std::optional<std::string> MemoryTokenStore::Issue(std::string nickname, Millis now) {
     if (tokens_.size() >= kPruneAbove) Prune(now);
     std::string token = random_.Hex(kTokenBytes);
     tokens_[token] = TokenHolder{std::move(nickname), now + lifetime_};
     return token;
 }
 
-std::optional<TokenHolder> TokenStore::Find(std::string_view token, Millis now) const {
+std::optional<TokenHolder> MemoryTokenStore::Find(std::string_view token, Millis now) {
     const auto found = tokens_.find(std::string(token));
     if (found == tokens_.end() || now >= found->second.expiresAt) return std::nullopt;
     return found->second;
 }
 
-void TokenStore::Prune(Millis now) {
+void MemoryTokenStore::Prune(Millis now) {
     for (auto it = tokens_.begin(); it != tokens_.end();) it = now >= it->second.expiresAt ? tokens_.erase(it) : std::next(it);
 }
 

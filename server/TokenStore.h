@@ -1,7 +1,10 @@
 #pragma once
 // The bearer tokens of anonymous logins. A token is 256 random bits and lives for a fixed time;
-// the lobby's WebSocket accepts only a token this store issued and that has not yet expired.
-// Tokens are secrets: nothing here logs one.
+// the lobby's WebSocket accepts only a token that was issued and has not yet expired. Tokens are
+// secrets: nothing here logs one.
+//
+// One process keeps them in memory; lobbies that share players keep them in Redis
+// (RedisTokenStore), so that a player may log in at one lobby and connect to another.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -23,13 +26,22 @@ class TokenStore {
 public:
     static constexpr size_t kTokenBytes = 32;
 
-    TokenStore(RandomSource& random, Millis lifetime) : random_(random), lifetime_(lifetime) {}
-
-    std::string Issue(std::string nickname, Millis now);
+    virtual ~TokenStore() = default;
+    // A fresh token, or none when it cannot be stored now.
+    virtual std::optional<std::string> Issue(std::string nickname, Millis now) = 0;
     // The holder of a known token that has not expired at `now`.
-    std::optional<TokenHolder> Find(std::string_view token, Millis now) const;
-    // Forgets every expired token.
-    void Prune(Millis now);
+    virtual std::optional<TokenHolder> Find(std::string_view token, Millis now) = 0;
+    // Forgets every expired token (a store whose tokens expire by themselves does nothing).
+    virtual void Prune(Millis /*now*/) {}
+};
+
+class MemoryTokenStore final : public TokenStore {
+public:
+    MemoryTokenStore(RandomSource& random, Millis lifetime) : random_(random), lifetime_(lifetime) {}
+
+    std::optional<std::string> Issue(std::string nickname, Millis now) override;
+    std::optional<TokenHolder> Find(std::string_view token, Millis now) override;
+    void Prune(Millis now) override;
     size_t size() const { return tokens_.size(); }
 
 private:

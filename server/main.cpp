@@ -1,4 +1,5 @@
-// rampion-server: the lobby and match server of Rampion Run's online races, in one process.
+// rampion-server: the lobby and match server of Rampion Run's online races, in one process or, with
+// --redis, one of several that share the players and match servers.
 #include <csignal>
 #include <exception>
 #include <iostream>

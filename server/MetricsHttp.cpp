@@ -1,0 +1,100 @@
+#include "MetricsHttp.h"
+
+#include <stdexcept>
+
+#include <boost/asio/ip/address.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <fmt/format.h>
+
+namespace rampion::server {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using asio::ip::tcp;
+
+namespace {
+
+constexpr auto kRequestTimeout = std::chrono::seconds(10);
+
+// One request, one answer, then the connection closes: a scraper asks rarely.
+class MetricsSession : public std::enable_shared_from_this<MetricsSession> {
+public:
+    MetricsSession(tcp::socket socket, const ServerMetrics& metrics) : stream_(std::move(socket)), metrics_(metrics) {}
+
+    void Run() {
+        stream_.expires_after(kRequestTimeout);
+        http::async_read(stream_, buffer_, request_, [self = shared_from_this()](beast::error_code error, size_t) {
+            if (!error) self->Respond();
+        });
+    }
+
+private:
+    void Respond() {
+        const std::string target(request_.target());
+        response_.version(request_.version());
+        response_.set(http::field::server, "rampion-server");
+        response_.keep_alive(false);
+        if (target == "/healthz") {
+            response_.result(http::status::ok);
+            response_.set(http::field::content_type, "text/plain");
+            response_.body() = "ok\n";
+        } else if (target == "/metrics") {
+            response_.result(http::status::ok);
+            response_.set(http::field::content_type, "text/plain; version=0.0.4; charset=utf-8");
+            response_.body() = metrics_.RenderPrometheus();
+        } else {
+            response_.result(http::status::not_found);
+            response_.set(http::field::content_type, "text/plain");
+            response_.body() = "not found\n";
+        }
+        response_.prepare_payload();
+        http::async_write(stream_, response_, [self = shared_from_this()](beast::error_code, size_t) {
+            beast::error_code ignored;
+            self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        });
+    }
+
+    beast::tcp_stream stream_;
+    const ServerMetrics& metrics_;
+    beast::flat_buffer buffer_;
+    http::request<http::string_body> request_;
+    http::response<http::string_body> response_;
+};
+
+}  // namespace
+
+MetricsHttp::MetricsHttp(asio::io_context& io, const std::string& bindAddress, uint16_t port,
+                         const ServerMetrics& metrics)
+    : acceptor_(io), metrics_(metrics) {
+    try {
+        const tcp::endpoint endpoint(asio::ip::make_address(bindAddress), port);
+        acceptor_.open(endpoint.protocol());
+        acceptor_.set_option(asio::socket_base::reuse_address(true));
+        acceptor_.bind(endpoint);
+        acceptor_.listen();
+    } catch (const boost::system::system_error& error) {
+        throw std::runtime_error(fmt::format("metrics on TCP {}:{}: {}", bindAddress, port, error.code().message()));
+    }
+}
+
+uint16_t MetricsHttp::port() const { return acceptor_.local_endpoint().port(); }
+
+void MetricsHttp::Start() { Accept(); }
+
+void MetricsHttp::Stop() {
+    *stopped_ = true;
+    boost::system::error_code ignored;
+    acceptor_.close(ignored);
+}
+
+void MetricsHttp::Accept() {
+    acceptor_.async_accept([this, stopped = stopped_](beast::error_code error, tcp::socket socket) {
+        if (*stopped) return;
+        if (!error) std::make_shared<MetricsSession>(std::move(socket), metrics_)->Run();
+        Accept();
+    });
+}
+
+}  // namespace rampion::server
