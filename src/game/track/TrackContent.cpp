@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 #include <sstream>
+#include <utility>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -527,6 +528,19 @@ TrackContent ParseTrackContent(const json& document, std::string_view source) {
         if (group.tiles.empty()) reader.Fail(path + ".tiles", "a group needs tiles to draw from");
         group.startTilesOfTheGroup = tileList("startTilesOfTheGroup", false);
         group.finishTilesOfTheGroup = tileList("finishTilesOfTheGroup", false);
+        // The track's start and finish tiles have one place each, its two ends; as a group's
+        // opening or closing tile the generator would put them inside the track as well.
+        for (const auto& [key, list] : {std::pair{"startTilesOfTheGroup", &group.startTilesOfTheGroup},
+                                        std::pair{"finishTilesOfTheGroup", &group.finishTilesOfTheGroup}}) {
+            for (size_t j = 0; j < list->size(); ++j) {
+                const TileTemplate& tile = content.tiles[(*list)[j]];
+                if (tile.tileType == TileType::start || tile.tileType == TileType::finish) {
+                    reader.Fail(Reader::Item(Reader::Field(path, key), j),
+                                fmt::format("the {} tile \"{}\" cannot open or close a group", ToString(tile.tileType),
+                                            tile.name));
+                }
+            }
+        }
         group.minGroupDisplayCount = reader.OptionalInteger(value, "minGroupDisplayCount", path, 1);
         group.maxGroupDisplayCount = reader.OptionalInteger(value, "maxGroupDisplayCount", path, 1);
         group.minTileCountWithinTheGroup = reader.OptionalInteger(value, "minTileCountWithinTheGroup", path, 3);
@@ -569,7 +583,8 @@ TrackContent ParseTrackContentText(std::string_view jsonText, std::string_view s
     json document;
     try {
         document = json::parse(jsonText.begin(), jsonText.end());
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // Not only syntax errors: the reader refuses a number beyond a double (1e400) as out of range.
         throw TrackContentError(fmt::format("{}: not valid JSON: {}", source, WithoutExceptionId(e.what())));
     }
     return ParseTrackContent(document, source);
