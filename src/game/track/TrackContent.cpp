@@ -497,6 +497,20 @@ TrackContent ParseTrackContent(const json& document, std::string_view source) {
         content.tiles.push_back(std::move(tile));
     }
     CheckUniqueNames(reader, content.tiles, "tiles");
+    // A track has one start and one finish. With a second one the generator takes the later as
+    // the track's end tile and lets the earlier be drawn like any ordinary tile, inside the track.
+    for (const TileType end : {TileType::start, TileType::finish}) {
+        std::optional<size_t> first;
+        for (size_t i = 0; i < content.tiles.size(); ++i) {
+            if (content.tiles[i].tileType != end) continue;
+            if (first) {
+                reader.Fail(Reader::Item("tiles", i) + ".tileType",
+                            fmt::format("a second {} tile: \"{}\" is one already", ToString(end),
+                                        content.tiles[*first].name));
+            }
+            first = i;
+        }
+    }
 
     const json& groups = reader.Array(reader.Require(document, "tileGroups", "document"), "tileGroups");
     for (size_t i = 0; i < groups.size(); ++i) {
