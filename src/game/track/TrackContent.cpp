@@ -543,15 +543,21 @@ TrackContent ParseTrackContent(const json& document, std::string_view source) {
         group.startTilesOfTheGroup = tileList("startTilesOfTheGroup", false);
         group.finishTilesOfTheGroup = tileList("finishTilesOfTheGroup", false);
         // The track's start and finish tiles have one place each, its two ends; as a group's
-        // opening or closing tile the generator would put them inside the track as well.
+        // opening or closing tile the generator would put them inside the track as well. Opening
+        // and closing tiles are placed without the height checks of the middle ones, so only flat
+        // ones keep the track between the ground and its highest level.
         for (const auto& [key, list] : {std::pair{"startTilesOfTheGroup", &group.startTilesOfTheGroup},
                                         std::pair{"finishTilesOfTheGroup", &group.finishTilesOfTheGroup}}) {
             for (size_t j = 0; j < list->size(); ++j) {
                 const TileTemplate& tile = content.tiles[(*list)[j]];
+                const std::string item = Reader::Item(Reader::Field(path, key), j);
                 if (tile.tileType == TileType::start || tile.tileType == TileType::finish) {
-                    reader.Fail(Reader::Item(Reader::Field(path, key), j),
-                                fmt::format("the {} tile \"{}\" cannot open or close a group", ToString(tile.tileType),
-                                            tile.name));
+                    reader.Fail(item, fmt::format("the {} tile \"{}\" cannot open or close a group",
+                                                  ToString(tile.tileType), tile.name));
+                }
+                if (!Approximately(tile.heightLevel, 0.0f)) {
+                    reader.Fail(item, fmt::format("\"{}\" rises by {}; opening and closing tiles are flat", tile.name,
+                                                  tile.heightLevel));
                 }
             }
         }
@@ -569,6 +575,22 @@ TrackContent ParseTrackContent(const json& document, std::string_view source) {
         group.defaultGroupLengthVariation = reader.OptionalNumber(value, "defaultGroupLengthVariation", path, 20.0f);
         if (group.defaultGroupLengthVariation < 0.0f || group.defaultGroupLengthVariation > 100.0f) {
             reader.Fail(path + ".defaultGroupLengthVariation", "must be a percentage from 0 to 100");
+        }
+        // An included tile takes the place of one of the copy's own drawn tiles. A copy with none
+        // (a filler may be empty; a short copy may be all opening and closing) has nowhere to put
+        // it, and the generator puts it at the very front of the track, before the start tile.
+        const bool includes = std::any_of(group.tiles.begin(), group.tiles.end(), [&content](size_t tile) {
+            return content.tiles[tile].tileType == TileType::include;
+        });
+        if (includes) {
+            if (group.defaultGroup) reader.Fail(path + ".tiles", "the default group cannot have an include tile");
+            const int framing = (group.startTilesOfTheGroup.empty() ? 0 : 1) + (group.finishTilesOfTheGroup.empty() ? 0 : 1);
+            if (group.minTileCountWithinTheGroup <= framing) {
+                reader.Fail(path + ".minTileCountWithinTheGroup",
+                            fmt::format("a group with an include tile needs room for a tile of its own in every copy: "
+                                        "more than {}",
+                                        framing));
+            }
         }
         content.groups.push_back(std::move(group));
     }
