@@ -1,0 +1,106 @@
+#pragma once
+// The lobby: anonymous logins, the WebSocket sessions of players looking for a match, and the
+// messages they are sent (notices, errors, lock-downs, no match found, their match assignment).
+//
+// No sockets here: the HTTP and WebSocket layer hands in request bodies, frames and the time, and
+// gets the texts to send back through each connection's send function. Everything runs on one
+// thread (the server's I/O thread, or a test's).
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "MatchSetup.h"
+#include "Matchmaker.h"
+#include "Notices.h"
+#include "RandomSource.h"
+#include "RejectLog.h"
+#include "ServerMetrics.h"
+#include "ServerTime.h"
+#include "TokenStore.h"
+#include "game/net/LobbyMessages.h"
+
+namespace rampion::server {
+
+struct LobbyConfig {
+    MatchmakingRules matchmaking;
+    // Written into every assignment: where the clients find the match server.
+    std::string publicHost = "127.0.0.1";
+    uint16_t matchPort = 8972;
+    int32_t updateIntervalMs = 50;
+    // Clients older than this are told to update instead of being matched.
+    std::string minimumVersion = "0.0.0";
+    // Above 0 the lobby matches nobody and tells every searching player so.
+    int32_t lockdownLevel = 0;
+    Millis tokenLifetime = 60 * 60 * 1000;
+    // The track parameters of every match, the game's own defaults.
+    int32_t tileCount = 80;
+    int32_t maxHeightLevel = 50;
+    int32_t obstacleProbability = 70;
+    int32_t collectibleProbability = 70;
+};
+
+struct LoginReply {
+    int status = 200;
+    std::string body;
+};
+
+class Lobby {
+public:
+    using SendFunction = std::function<void(std::string frameText)>;
+
+    // The error code of a ServerErrorMessage for a client that must be updated.
+    static constexpr int32_t kOutdatedVersionCode = 426;
+
+    Lobby(LobbyConfig config, RandomSource& random, MatchHost& matchHost, ServerMetrics& metrics,
+          RejectLog& rejects, Notices notices = {});
+
+    // POST /id/anonymous: the body is an AnonymousRequest; the reply an AuthToken or an error.
+    LoginReply Login(std::string_view body, std::string_view source, Millis now);
+    // The holder of the bearer token in an Authorization header, or none (then counted and
+    // logged, without the token).
+    std::optional<TokenHolder> Authorize(std::string_view authorizationHeader, std::string_view source, Millis now);
+
+    ConnectionId Connect(const TokenHolder& holder, std::string source, SendFunction send);
+    void OnFrame(ConnectionId connection, std::string_view text, Millis now);
+    void Disconnect(ConnectionId connection);
+
+    // Forms matches and answers players that waited too long.
+    void Advance(Millis now);
+    // From now on the lobby is locked down at `level` (0 opens it again); searching players are
+    // told and leave the queue.
+    void SetLockDown(int32_t level);
+
+    size_t connections() const { return connections_.size(); }
+    size_t searching() const { return matchmaker_.waiting(); }
+    const LobbyConfig& config() const { return config_; }
+
+private:
+    struct Connection {
+        std::string source;
+        std::string nickname;
+        SendFunction send;
+    };
+
+    void Send(ConnectionId connection, const LobbyMessage& message);
+    void OnFindMatch(ConnectionId connection, Connection& state, const FindMatchMessage& request, Millis now);
+    void StartMatch(std::vector<Searcher> players, Millis now);
+    ServerLockDownMessage LockDownMessage() const;
+    void UpdateGauges();
+
+    LobbyConfig config_;
+    RandomSource& random_;
+    MatchHost& matchHost_;
+    ServerMetrics& metrics_;
+    RejectLog& rejects_;
+    Notices notices_;
+    TokenStore tokens_;
+    Matchmaker matchmaker_;
+    std::map<ConnectionId, Connection> connections_;
+    ConnectionId nextConnection_ = 1;
+    Millis lastPrune_ = 0;
+};
+
+}  // namespace rampion::server

@@ -1,0 +1,252 @@
+#include "LobbyHttp.h"
+
+#include <deque>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+#include <boost/asio/ip/address.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+#include <fmt/format.h>
+
+#include "ServerLog.h"
+
+namespace rampion::server {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using asio::ip::tcp;
+
+struct LobbyHttp::Shared {
+    Lobby& lobby;
+    ServerMetrics& metrics;
+    RejectLog& rejects;
+    bool stopped = false;
+};
+
+namespace {
+
+constexpr size_t kMaxRequestBody = 8 * 1024;
+constexpr size_t kMaxFrame = 16 * 1024;
+constexpr auto kRequestTimeout = std::chrono::seconds(30);
+
+using Request = http::request<http::string_body>;
+using Response = http::response<http::string_body>;
+
+Response MakeResponse(const Request& request, http::status status, std::string contentType, std::string body) {
+    Response response(status, request.version());
+    response.set(http::field::server, "rampion-server");
+    response.set(http::field::content_type, contentType);
+    response.keep_alive(request.keep_alive());
+    response.body() = std::move(body);
+    response.prepare_payload();
+    return response;
+}
+
+class WebSocketSession : public std::enable_shared_from_this<WebSocketSession> {
+public:
+    WebSocketSession(tcp::socket socket, std::shared_ptr<LobbyHttp::Shared> shared, TokenHolder holder,
+                     std::string source)
+        : ws_(std::move(socket)), shared_(std::move(shared)), holder_(std::move(holder)), source_(std::move(source)) {}
+
+    void Run(Request request) {
+        ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+        ws_.read_message_max(kMaxFrame);
+        ws_.async_accept(request, [self = shared_from_this()](beast::error_code error) { self->OnAccept(error); });
+    }
+
+    void Send(std::string text) {
+        outbox_.push_back(std::move(text));
+        if (outbox_.size() == 1) Write();
+    }
+
+private:
+    void OnAccept(beast::error_code error) {
+        if (error || shared_->stopped) return;
+        std::weak_ptr<WebSocketSession> weak = shared_from_this();
+        connection_ = shared_->lobby.Connect(holder_, source_, [weak](std::string text) {
+            if (auto self = weak.lock()) self->Send(std::move(text));
+        });
+        Read();
+    }
+
+    void Read() {
+        ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code error, size_t) { self->OnRead(error); });
+    }
+
+    void OnRead(beast::error_code error) {
+        if (error) {
+            if (error == websocket::error::message_too_big)
+                shared_->rejects.Reject(RejectReason::MalformedFrame, source_, "frame too large");
+            Close();
+            return;
+        }
+        if (shared_->stopped) return;
+        if (!ws_.got_text()) {
+            shared_->rejects.Reject(RejectReason::MalformedFrame, source_, "binary frame");
+        } else {
+            shared_->lobby.OnFrame(*connection_, beast::buffers_to_string(buffer_.data()), SteadyNowMs());
+        }
+        buffer_.consume(buffer_.size());
+        Read();
+    }
+
+    void Write() {
+        ws_.text(true);
+        ws_.async_write(asio::buffer(outbox_.front()), [self = shared_from_this()](beast::error_code error, size_t) {
+            if (error) return self->Close();
+            self->outbox_.pop_front();
+            if (!self->outbox_.empty()) self->Write();
+        });
+    }
+
+    void Close() {
+        if (connection_ && !shared_->stopped) shared_->lobby.Disconnect(*connection_);
+        connection_.reset();
+    }
+
+    websocket::stream<beast::tcp_stream> ws_;
+    std::shared_ptr<LobbyHttp::Shared> shared_;
+    TokenHolder holder_;
+    std::string source_;
+    beast::flat_buffer buffer_;
+    std::deque<std::string> outbox_;
+    std::optional<ConnectionId> connection_;
+};
+
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
+public:
+    HttpSession(tcp::socket socket, std::shared_ptr<LobbyHttp::Shared> shared)
+        : stream_(std::move(socket)), shared_(std::move(shared)) {
+        boost::system::error_code error;
+        const auto remote = stream_.socket().remote_endpoint(error);
+        source_ = error ? std::string("unknown") : remote.address().to_string();
+    }
+
+    void Read() {
+        parser_.emplace();
+        parser_->body_limit(kMaxRequestBody);
+        stream_.expires_after(kRequestTimeout);
+        http::async_read(stream_, buffer_, *parser_,
+                         [self = shared_from_this()](beast::error_code error, size_t) { self->OnRead(error); });
+    }
+
+private:
+    void OnRead(beast::error_code error) {
+        if (error == http::error::end_of_stream || shared_->stopped) return Shutdown();
+        if (error) {
+            if (error != beast::error::timeout && error != asio::error::operation_aborted &&
+                error != asio::error::connection_reset)
+                shared_->rejects.Reject(RejectReason::MalformedRequest, source_, error.message());
+            return Shutdown();
+        }
+        Request request = parser_->release();
+        if (websocket::is_upgrade(request)) return Upgrade(std::move(request));
+        Respond(Handle(request));
+    }
+
+    void Upgrade(Request request) {
+        if (request.target() != "/runner") return Respond(MakeResponse(request, http::status::not_found, "text/plain", "not found\n"));
+        const auto holder =
+            shared_->lobby.Authorize(std::string(request[http::field::authorization]), source_, SteadyNowMs());
+        if (!holder) {
+            auto response = MakeResponse(request, http::status::unauthorized, "text/plain", "unauthorized\n");
+            response.keep_alive(false);
+            return Respond(std::move(response));
+        }
+        stream_.expires_never();
+        std::make_shared<WebSocketSession>(stream_.release_socket(), shared_, *holder, source_)->Run(std::move(request));
+    }
+
+    Response Handle(const Request& request) {
+        const std::string target(request.target());
+        if (target == "/id/anonymous") {
+            if (request.method() != http::verb::post)
+                return MakeResponse(request, http::status::method_not_allowed, "text/plain", "POST only\n");
+            const LoginReply reply = shared_->lobby.Login(request.body(), source_, SteadyNowMs());
+            return MakeResponse(request, static_cast<http::status>(reply.status), "application/json", reply.body);
+        }
+        if (target == "/healthz") return MakeResponse(request, http::status::ok, "text/plain", "ok\n");
+        if (target == "/metrics")
+            return MakeResponse(request, http::status::ok, "text/plain; version=0.0.4; charset=utf-8",
+                                shared_->metrics.RenderPrometheus());
+        return MakeResponse(request, http::status::not_found, "text/plain", "not found\n");
+    }
+
+    void Respond(Response response) {
+        response_ = std::make_shared<Response>(std::move(response));
+        http::async_write(stream_, *response_, [self = shared_from_this()](beast::error_code error, size_t) {
+            const bool keepAlive = self->response_->keep_alive();
+            self->response_.reset();
+            if (error || !keepAlive) return self->Shutdown();
+            self->Read();
+        });
+    }
+
+    void Shutdown() {
+        beast::error_code ignored;
+        stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    }
+
+    beast::tcp_stream stream_;
+    std::shared_ptr<LobbyHttp::Shared> shared_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+    std::shared_ptr<Response> response_;
+    std::string source_;
+};
+
+}  // namespace
+
+LobbyHttp::LobbyHttp(asio::io_context& io, const std::string& bindAddress, uint16_t port, Lobby& lobby,
+                     ServerMetrics& metrics, RejectLog& rejects)
+    : io_(io), acceptor_(io), timer_(io), shared_(std::make_shared<Shared>(Shared{lobby, metrics, rejects})) {
+    try {
+        const tcp::endpoint endpoint(asio::ip::make_address(bindAddress), port);
+        acceptor_.open(endpoint.protocol());
+        // A restarted server may listen again while connections of the last one linger.
+        acceptor_.set_option(asio::socket_base::reuse_address(true));
+        acceptor_.bind(endpoint);
+        acceptor_.listen();
+    } catch (const boost::system::system_error& error) {
+        throw std::runtime_error(fmt::format("lobby on TCP {}:{}: {}", bindAddress, port, error.code().message()));
+    }
+}
+
+uint16_t LobbyHttp::port() const { return acceptor_.local_endpoint().port(); }
+
+void LobbyHttp::Start(Millis advanceEvery) {
+    advanceEvery_ = advanceEvery;
+    Accept();
+    ArmTimer();
+}
+
+void LobbyHttp::Stop() {
+    shared_->stopped = true;
+    boost::system::error_code ignored;
+    acceptor_.close(ignored);
+    timer_.cancel();
+}
+
+void LobbyHttp::Accept() {
+    acceptor_.async_accept([this](beast::error_code error, tcp::socket socket) {
+        if (shared_->stopped) return;
+        if (!error) std::make_shared<HttpSession>(std::move(socket), shared_)->Read();
+        Accept();
+    });
+}
+
+void LobbyHttp::ArmTimer() {
+    timer_.expires_after(std::chrono::milliseconds(advanceEvery_));
+    timer_.async_wait([this](boost::system::error_code error) {
+        if (shared_->stopped || error == asio::error::operation_aborted) return;
+        shared_->lobby.Advance(SteadyNowMs());
+        ArmTimer();
+    });
+}
+
+}  // namespace rampion::server

@@ -1,0 +1,177 @@
+#include "MatchServer.h"
+
+#include <algorithm>
+#include <exception>
+
+#include <fmt/format.h>
+
+#include "MatchKey.h"
+#include "ServerLog.h"
+
+namespace rampion::server {
+namespace {
+constexpr Millis kHousekeepingInterval = 10 * 1000;
+}  // namespace
+
+std::string ToString(const UdpEndpoint& endpoint) {
+    return fmt::format("{}:{}", endpoint.address().to_string(), endpoint.port());
+}
+
+MatchServer::MatchServer(MatchServerConfig config, const TrackReference* tracks, ServerMetrics& metrics,
+                         RejectLog& rejects)
+    : config_(config), tracks_(tracks), metrics_(metrics), rejects_(rejects), model_(ProtocolModel::Instance()) {}
+
+void MatchServer::CreateMatch(MatchSetup setup, Millis now) {
+    auto entry = std::make_unique<Entry>();
+    entry->number = nextNumber_++;
+    entry->key = DeriveMatchKey(setup.secret);
+    entry->links.resize(setup.runners.size());
+    const TrackLength track = tracks_ ? tracks_->For(setup.level) : TrackReference::Estimate(setup.level.tileCount);
+    for (size_t i = 0; i < setup.runners.size(); ++i) ids_[setup.runners[i].id] = RunnerRef{entry.get(), i};
+    log::Info(fmt::format("Match {}: {} runners on {}, {} m", entry->number, setup.runners.size(), setup.level.type,
+                          track.meters));
+    entry->match = std::make_unique<Match>(std::move(setup), track, now, metrics_, config_.rules,
+                                           fmt::format("Match {}", entry->number));
+    matches_[entry->number] = std::move(entry);
+    UpdateGauges();
+}
+
+const Match* MatchServer::FindMatch(const std::string& id) const {
+    const auto found = ids_.find(id);
+    return found == ids_.end() ? nullptr : found->second.entry->match.get();
+}
+
+bool MatchServer::Admit(const UdpEndpoint& from, Millis now) {
+    auto [it, inserted] = buckets_.try_emplace(from, Bucket{config_.rateBurst, now});
+    Bucket& bucket = it->second;
+    bucket.tokens = std::min(config_.rateBurst,
+                             bucket.tokens + static_cast<double>(now - bucket.at) * config_.ratePerSecond / 1000.0);
+    bucket.at = now;
+    if (bucket.tokens < 1.0) return false;
+    bucket.tokens -= 1.0;
+    return true;
+}
+
+void MatchServer::OnDatagram(ByteView datagram, const UdpEndpoint& from, Millis now) {
+    metrics_.datagramsIn.fetch_add(1);
+    const std::string source = from.address().to_string();
+    if (datagram.size() > config_.maxDatagramBytes) {
+        rejects_.Reject(RejectReason::OversizedDatagram, source, fmt::format("{} bytes", datagram.size()));
+        return;
+    }
+    if (!Admit(from, now)) {
+        rejects_.Reject(RejectReason::RateLimited, source, "more datagrams than a client sends");
+        return;
+    }
+    Message envelope;
+    try {
+        envelope = model_.DecodeMessage(datagram);
+    } catch (const std::exception& error) {
+        rejects_.Reject(RejectReason::UndecodableDatagram, source, error.what());
+        return;
+    }
+    const std::string id = envelope.Id.value_or(std::string());
+    const auto found = ids_.find(id);
+    if (found == ids_.end()) {
+        if (endedIds_.count(id)) {
+            metrics_.Count(DropReason::EndedMatch);
+        } else {
+            rejects_.Reject(RejectReason::UnknownId, source, "no match has this runner identity");
+        }
+        return;
+    }
+    if (!envelope.Data) {
+        rejects_.Reject(RejectReason::DatagramWithoutData, source, "the envelope carries no data");
+        return;
+    }
+    Entry& entry = *found->second.entry;
+    const size_t index = found->second.index;
+    std::optional<PlayerMessage> message;
+    try {
+        Bytes payload = *envelope.Data;
+        Scramble(payload, entry.key);
+        message.emplace(model_.DecodePlayerMessage(payload));
+    } catch (const std::exception& error) {
+        rejects_.Reject(RejectReason::UndecodablePayload, source, error.what());
+        return;
+    }
+    RunnerLink& link = entry.links[index];
+    size_t refused = 0;
+    switch (link.acks.Record(envelope.Sequence)) {
+        case AckWindow::Receipt::Duplicate: metrics_.Count(DropReason::Duplicate); return;
+        case AckWindow::Receipt::TooOld: metrics_.Count(DropReason::OldSequence); return;
+        case AckWindow::Receipt::TooFar: metrics_.Count(DropReason::FarSequence); return;
+        case AckWindow::Receipt::Newest:
+            // Clients may change address (a new route, a rebinding router); the key proves who it is.
+            link.endpoint = from;
+            link.hasEndpoint = true;
+            refused = entry.match->Receive(index, *message, true, now);
+            break;
+        case AckWindow::Receipt::Late: refused = entry.match->Receive(index, *message, false, now); break;
+    }
+    for (size_t i = 0; i < refused; ++i)
+        rejects_.Reject(RejectReason::BadEvent, source, "a hit, or an event stamped with match time yet to come");
+}
+
+void MatchServer::Send(Entry& entry, const Match::Update& update) {
+    if (!send_) return;
+    Bytes data = model_.Encode(update.update);
+    Scramble(data, entry.key);
+    for (const size_t index : update.recipients) {
+        RunnerLink& link = entry.links[index];
+        if (!link.hasEndpoint) continue;
+        const Message envelope(std::nullopt, link.sequence++, link.acks.Ack(), link.acks.AckField(), 0, 0, data);
+        send_(link.endpoint, model_.Encode(envelope));
+        metrics_.datagramsOut.fetch_add(1);
+    }
+}
+
+void MatchServer::Retire(Entry& entry, Millis now) {
+    const Match& match = *entry.match;
+    std::string places;
+    for (const auto& runner : match.runners())
+        places += fmt::format("{}{} \"{}\" {}", places.empty() ? "" : ", ", runner.entry.player.index,
+                              runner.entry.player.nickname,
+                              runner.finished ? "finished" : (runner.left ? "left" : "running"));
+    log::Info(fmt::format("Match {} ended ({}): {}", entry.number, match.endReason(), places));
+    for (const auto& runner : match.setup().runners) {
+        ids_.erase(runner.id);
+        endedIds_[runner.id] = now + config_.endedMemory;
+    }
+    metrics_.matchesFinished.fetch_add(1);
+}
+
+void MatchServer::Step(Millis now) {
+    for (auto it = matches_.begin(); it != matches_.end();) {
+        Entry& entry = *it->second;
+        if (auto update = entry.match->Step(now)) Send(entry, *update);
+        if (entry.match->ended()) {
+            Retire(entry, now);
+            it = matches_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (now - lastHousekeeping_ >= kHousekeepingInterval) {
+        lastHousekeeping_ = now;
+        std::erase_if(endedIds_, [now](const auto& item) { return item.second <= now; });
+        // A full bucket is the same as none.
+        std::erase_if(buckets_, [&](const auto& item) { return now - item.second.at >= kHousekeepingInterval; });
+    }
+    UpdateGauges();
+}
+
+Millis MatchServer::NextDue(Millis now) const {
+    Millis due = now + 100;
+    for (const auto& [number, entry] : matches_) due = std::min(due, entry->match->NextDue());
+    return std::max(due, now);
+}
+
+void MatchServer::UpdateGauges() {
+    int64_t racing = 0;
+    for (const auto& [number, entry] : matches_) racing += static_cast<int64_t>(entry->match->present());
+    metrics_.racing.store(racing);
+    metrics_.matchesRunning.store(static_cast<int64_t>(matches_.size()));
+}
+
+}  // namespace rampion::server

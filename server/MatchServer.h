@@ -1,0 +1,106 @@
+#pragma once
+// The match server without its socket: every running match, the runners' identities, and the
+// way from a datagram to a match and from a match's update to datagrams.
+//
+// A datagram is taken only when it is small enough, decodes as an envelope with a known identity,
+// and its payload decodes once unscrambled with that match's key; anything else is counted,
+// logged once per source and reason, and touches no match. Duplicates and stragglers from before
+// the acknowledgement window are dropped.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <boost/asio/ip/udp.hpp>
+
+#include "AckWindow.h"
+#include "Match.h"
+#include "MatchSetup.h"
+#include "RejectLog.h"
+#include "ServerMetrics.h"
+#include "TrackReference.h"
+#include "game/net/ProtocolCodec.h"
+
+namespace rampion::server {
+
+using UdpEndpoint = boost::asio::ip::udp::endpoint;
+
+struct MatchServerConfig {
+    // A client's datagram carries one position and a second's worth of events: far less than this.
+    size_t maxDatagramBytes = 1400;
+    // Datagrams per second one address may send, and the burst it may save up.
+    double ratePerSecond = 200.0;
+    double rateBurst = 100.0;
+    // After a match ends its runners' late datagrams are dropped quietly for this long.
+    Millis endedMemory = 60 * 1000;
+    MatchRules rules;
+};
+
+class MatchServer final : public MatchHost {
+public:
+    using SendFunction = std::function<void(const UdpEndpoint& to, const Bytes& datagram)>;
+
+    // `tracks` may be null: track lengths are then estimated from the tile count.
+    MatchServer(MatchServerConfig config, const TrackReference* tracks, ServerMetrics& metrics, RejectLog& rejects);
+
+    void SetSend(SendFunction send) { send_ = std::move(send); }
+
+    void CreateMatch(MatchSetup setup, Millis now) override;
+    void OnDatagram(ByteView datagram, const UdpEndpoint& from, Millis now);
+    // Sends every update that is due and retires ended matches.
+    void Step(Millis now);
+    // The earliest time Step has work.
+    Millis NextDue(Millis now) const;
+
+    size_t matches() const { return matches_.size(); }
+    // The match a runner identity belongs to, or null.
+    const Match* FindMatch(const std::string& id) const;
+
+private:
+    struct RunnerLink {
+        AckWindow acks;
+        bool hasEndpoint = false;
+        UdpEndpoint endpoint;
+        uint32_t sequence = 0;
+    };
+    struct Entry {
+        uint64_t number = 0;
+        std::unique_ptr<Match> match;
+        std::vector<uint8_t> key;
+        std::vector<RunnerLink> links;
+    };
+    struct RunnerRef {
+        Entry* entry = nullptr;
+        size_t index = 0;
+    };
+    struct Bucket {
+        double tokens = 0.0;
+        Millis at = 0;
+    };
+
+    bool Admit(const UdpEndpoint& from, Millis now);
+    void Send(Entry& entry, const Match::Update& update);
+    void Retire(Entry& entry, Millis now);
+    void UpdateGauges();
+
+    MatchServerConfig config_;
+    const TrackReference* tracks_;
+    ServerMetrics& metrics_;
+    RejectLog& rejects_;
+    SendFunction send_;
+    const ProtocolModel& model_;
+    std::map<uint64_t, std::unique_ptr<Entry>> matches_;
+    std::unordered_map<std::string, RunnerRef> ids_;
+    std::unordered_map<std::string, Millis> endedIds_;
+    std::map<UdpEndpoint, Bucket> buckets_;
+    uint64_t nextNumber_ = 1;
+    Millis lastHousekeeping_ = 0;
+};
+
+std::string ToString(const UdpEndpoint& endpoint);
+
+}  // namespace rampion::server
