@@ -467,9 +467,12 @@ TrackContent ParseTrackContent(const json& document, std::string_view source) {
         tile.name = reader.Name(value, path);
         tile.heightLevel = reader.Number(reader.Require(value, "heightLevel", path), path + ".heightLevel");
         tile.tileType = ParseTileType(reader, reader.Require(value, "tileType", path), path + ".tileType");
-        // An included tile is slipped in between drawn ones without its height being counted.
-        if (tile.tileType == TileType::include && !Approximately(tile.heightLevel, 0.0f))
-            reader.Fail(path + ".heightLevel", "an include tile must be flat");
+        // An included tile is slipped in between drawn ones without its height being counted, and
+        // the start and finish tiles are placed without the height checks of drawn ones.
+        const bool placedUnchecked =
+            tile.tileType == TileType::include || tile.tileType == TileType::start || tile.tileType == TileType::finish;
+        if (placedUnchecked && !Approximately(tile.heightLevel, 0.0f))
+            reader.Fail(path + ".heightLevel", fmt::format("a {} tile must be flat", ToString(tile.tileType)));
         if (const json* fixed = reader.Find(value, "fixedObstacle"); fixed && !fixed->is_null()) {
             const std::string name = reader.String(*fixed, path + ".fixedObstacle");
             tile.fixedObstacle = content.FindObstacle(name);
