@@ -260,8 +260,11 @@ TEST(TrackTiles, AnIncludedTileOfACopyWithoutTilesGoesToTheVeryFront) {
     // The draw of its place has equal bounds, and the generator gives 0 for those.
     json level = FixtureLevel();
     level["tiles"].push_back({{"name", "Shrine"}, {"heightLevel", 0}, {"tileType", "include"}});
-    level["tileGroups"][1] = Group("Temple", {"Shrine", "A", "B", "C", "D"}, 0, 0);
-    const TrackContent content = Parse(level);
+    level["tileGroups"][1] = Group("Temple", {"Shrine", "A", "B", "C", "D"}, 1, 1);
+    // Level files may not ask for such copies; the generator still places what it is given.
+    TrackContent content = Parse(level);
+    content.groups[1].minTileCountWithinTheGroup = 0;
+    content.groups[1].maxTileCountWithinTheGroup = 0;
     for (const auto& [seed1, seed2] : kSeeds) {
         TrackGenerator generator(content, Settings(80, 100, 100), seed1, seed2);
         const TrackPlan& plan = generator.Generate();

@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 #include <sstream>
+#include <utility>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -466,6 +467,12 @@ TrackContent ParseTrackContent(const json& document, std::string_view source) {
         tile.name = reader.Name(value, path);
         tile.heightLevel = reader.Number(reader.Require(value, "heightLevel", path), path + ".heightLevel");
         tile.tileType = ParseTileType(reader, reader.Require(value, "tileType", path), path + ".tileType");
+        // An included tile is slipped in between drawn ones without its height being counted, and
+        // the start and finish tiles are placed without the height checks of drawn ones.
+        const bool placedUnchecked =
+            tile.tileType == TileType::include || tile.tileType == TileType::start || tile.tileType == TileType::finish;
+        if (placedUnchecked && !Approximately(tile.heightLevel, 0.0f))
+            reader.Fail(path + ".heightLevel", fmt::format("a {} tile must be flat", ToString(tile.tileType)));
         if (const json* fixed = reader.Find(value, "fixedObstacle"); fixed && !fixed->is_null()) {
             const std::string name = reader.String(*fixed, path + ".fixedObstacle");
             tile.fixedObstacle = content.FindObstacle(name);
@@ -496,6 +503,20 @@ TrackContent ParseTrackContent(const json& document, std::string_view source) {
         content.tiles.push_back(std::move(tile));
     }
     CheckUniqueNames(reader, content.tiles, "tiles");
+    // A track has one start and one finish. With a second one the generator takes the later as
+    // the track's end tile and lets the earlier be drawn like any ordinary tile, inside the track.
+    for (const TileType end : {TileType::start, TileType::finish}) {
+        std::optional<size_t> first;
+        for (size_t i = 0; i < content.tiles.size(); ++i) {
+            if (content.tiles[i].tileType != end) continue;
+            if (first) {
+                reader.Fail(Reader::Item("tiles", i) + ".tileType",
+                            fmt::format("a second {} tile: \"{}\" is one already", ToString(end),
+                                        content.tiles[*first].name));
+            }
+            first = i;
+        }
+    }
 
     const json& groups = reader.Array(reader.Require(document, "tileGroups", "document"), "tileGroups");
     for (size_t i = 0; i < groups.size(); ++i) {
@@ -527,6 +548,25 @@ TrackContent ParseTrackContent(const json& document, std::string_view source) {
         if (group.tiles.empty()) reader.Fail(path + ".tiles", "a group needs tiles to draw from");
         group.startTilesOfTheGroup = tileList("startTilesOfTheGroup", false);
         group.finishTilesOfTheGroup = tileList("finishTilesOfTheGroup", false);
+        // The track's start and finish tiles have one place each, its two ends; as a group's
+        // opening or closing tile the generator would put them inside the track as well. Opening
+        // and closing tiles are placed without the height checks of the middle ones, so only flat
+        // ones keep the track between the ground and its highest level.
+        for (const auto& [key, list] : {std::pair{"startTilesOfTheGroup", &group.startTilesOfTheGroup},
+                                        std::pair{"finishTilesOfTheGroup", &group.finishTilesOfTheGroup}}) {
+            for (size_t j = 0; j < list->size(); ++j) {
+                const TileTemplate& tile = content.tiles[(*list)[j]];
+                const std::string item = Reader::Item(Reader::Field(path, key), j);
+                if (tile.tileType == TileType::start || tile.tileType == TileType::finish) {
+                    reader.Fail(item, fmt::format("the {} tile \"{}\" cannot open or close a group",
+                                                  ToString(tile.tileType), tile.name));
+                }
+                if (!Approximately(tile.heightLevel, 0.0f)) {
+                    reader.Fail(item, fmt::format("\"{}\" rises by {}; opening and closing tiles are flat", tile.name,
+                                                  tile.heightLevel));
+                }
+            }
+        }
         group.minGroupDisplayCount = reader.OptionalInteger(value, "minGroupDisplayCount", path, 1);
         group.maxGroupDisplayCount = reader.OptionalInteger(value, "maxGroupDisplayCount", path, 1);
         group.minTileCountWithinTheGroup = reader.OptionalInteger(value, "minTileCountWithinTheGroup", path, 3);
@@ -541,6 +581,22 @@ TrackContent ParseTrackContent(const json& document, std::string_view source) {
         group.defaultGroupLengthVariation = reader.OptionalNumber(value, "defaultGroupLengthVariation", path, 20.0f);
         if (group.defaultGroupLengthVariation < 0.0f || group.defaultGroupLengthVariation > 100.0f) {
             reader.Fail(path + ".defaultGroupLengthVariation", "must be a percentage from 0 to 100");
+        }
+        // An included tile takes the place of one of the copy's own drawn tiles. A copy with none
+        // (a filler may be empty; a short copy may be all opening and closing) has nowhere to put
+        // it, and the generator puts it at the very front of the track, before the start tile.
+        const bool includes = std::any_of(group.tiles.begin(), group.tiles.end(), [&content](size_t tile) {
+            return content.tiles[tile].tileType == TileType::include;
+        });
+        if (includes) {
+            if (group.defaultGroup) reader.Fail(path + ".tiles", "the default group cannot have an include tile");
+            const int framing = (group.startTilesOfTheGroup.empty() ? 0 : 1) + (group.finishTilesOfTheGroup.empty() ? 0 : 1);
+            if (group.minTileCountWithinTheGroup <= framing) {
+                reader.Fail(path + ".minTileCountWithinTheGroup",
+                            fmt::format("a group with an include tile needs room for a tile of its own in every copy: "
+                                        "more than {}",
+                                        framing));
+            }
         }
         content.groups.push_back(std::move(group));
     }
@@ -569,7 +625,8 @@ TrackContent ParseTrackContentText(std::string_view jsonText, std::string_view s
     json document;
     try {
         document = json::parse(jsonText.begin(), jsonText.end());
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // Not only syntax errors: the reader refuses a number beyond a double (1e400) as out of range.
         throw TrackContentError(fmt::format("{}: not valid JSON: {}", source, WithoutExceptionId(e.what())));
     }
     return ParseTrackContent(document, source);

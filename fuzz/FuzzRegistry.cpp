@@ -1,0 +1,10 @@
+#include "FuzzTarget.h"
+
+namespace rr_fuzz {
+
+std::vector<Target>& Targets() {
+    static std::vector<Target> targets;
+    return targets;
+}
+
+}  // namespace rr_fuzz
