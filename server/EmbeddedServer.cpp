@@ -7,6 +7,7 @@
 #include <boost/asio/post.hpp>
 #include <fmt/format.h>
 
+#include "LobbyTls.h"
 #include "ServerLog.h"
 #include "game/track/TrackContent.h"
 
@@ -42,10 +43,11 @@ EmbeddedServer::EmbeddedServer(const ServerOptions& options, std::unique_ptr<Ran
     config.lockdownLevel = options.lockdownLevel;
     config.tileCount = options.tileCount;
     lobby_ = std::make_unique<Lobby>(config, *random_, *matchServer_, metrics_, rejects_, std::move(notices));
-    http_ = std::make_unique<LobbyHttp>(io_, options.bind, options.lobbyPort, *lobby_, metrics_, rejects_);
+    auto tls = options.tlsCert.empty() && options.tlsKey.empty() ? nullptr : LoadLobbyTls(options.tlsCert, options.tlsKey);
+    http_ = std::make_unique<LobbyHttp>(io_, options.bind, options.lobbyPort, *lobby_, metrics_, rejects_, std::move(tls));
     lobbyPort_ = http_->port();
-    log::Info(fmt::format("Lobby on {}:{}, match server on {}:{} (clients race at {}), {} runners a match",
-                          options.bind, lobbyPort_, options.bind, matchPort_, config.publicHost, options.matchSize));
+    log::Info(fmt::format("Lobby{} on {}:{}, match server on {}:{} (clients race at {}), {} runners a match",
+                          http_->secure() ? " (https, wss)" : "", options.bind, lobbyPort_, options.bind, matchPort_, config.publicHost, options.matchSize));
 }
 
 EmbeddedServer::~EmbeddedServer() = default;
