@@ -144,7 +144,11 @@ void MatchServer::Retire(Entry& entry, Millis now) {
 void MatchServer::Step(Millis now) {
     for (auto it = matches_.begin(); it != matches_.end();) {
         Entry& entry = *it->second;
-        if (auto update = entry.match->Step(now)) Send(entry, *update);
+        const Millis due = entry.match->NextDue();
+        if (auto update = entry.match->Step(now)) {
+            Send(entry, *update);
+            if (observer_) observer_(due);
+        }
         if (entry.match->ended()) {
             Retire(entry, now);
             it = matches_.erase(it);
