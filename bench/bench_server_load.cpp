@@ -92,7 +92,7 @@ struct SimulatedMatch {
 // Sends every runner's datagram at its interval and reads every update that comes back, for the
 // matches it is given, until told to stop.
 void RunClients(std::vector<SimulatedMatch>& matches, size_t first, size_t end, uint16_t serverPort,
-                const std::atomic<bool>& stop, std::atomic<uint64_t>& received) {
+                const std::atomic<bool>& stop, std::atomic<uint64_t>& sent, std::atomic<uint64_t>& received) {
     const sockaddr_in server = LoopbackAddress(serverPort);
     const int poll = epoll_create1(0);
     for (size_t m = first; m < end; ++m) {
@@ -139,7 +139,8 @@ void RunClients(std::vector<SimulatedMatch>& matches, size_t first, size_t end, 
                     headers[r].msg_hdr.msg_iovlen = 1;
                 }
                 // The four players' sends in one call: the clients' own cost is not what is measured.
-                sendmmsg(match.fd, headers.data(), kRunners, 0);
+                const int out = sendmmsg(match.fd, headers.data(), kRunners, 0);
+                if (out > 0) sent.fetch_add(static_cast<uint64_t>(out), std::memory_order_relaxed);
                 due += kClientInterval;
             }
             soonest = std::min(soonest, due);
@@ -206,8 +207,11 @@ void BM_MatchServerLoad(benchmark::State& state) {
             matches[m].fd = LoopbackSocket();
             matches[m].key = DeriveMatchKey(setup.secret);
             for (size_t r = 0; r < kRunners; ++r) matches[m].ids[r] = setup.runners[r].id;
+            // Matches are made one after another, not all at once: their updates fall due spread
+            // over the interval, as on a server that has been running for a while.
+            const auto spread = static_cast<int64_t>(m) * 50 / static_cast<int64_t>(matchCount);
             matches[m].phase = kClientInterval * static_cast<int64_t>(m) / static_cast<int64_t>(matchCount);
-            server.CreateMatch(std::move(setup), created);
+            server.CreateMatch(std::move(setup), created + spread);
         }
 
         // Lateness of each update that leaves inside the measured window, in microseconds.
@@ -215,10 +219,14 @@ void BM_MatchServerLoad(benchmark::State& state) {
         lateness.reserve(matchCount * 20 * 6);
         std::atomic<int64_t> measureFrom{INT64_MAX};
         std::atomic<int64_t> measureUntil{INT64_MAX};
-        server.SetUpdateObserver([&](Millis due) {
+        // An update leaves when the socket layer hands its batch to the system.
+        std::vector<Millis> queuedDues;
+        server.SetUpdateObserver([&](Millis due) { queuedDues.push_back(due); });
+        udp.SetFlushObserver([&] {
             const int64_t now = NowMicros();
             if (now >= measureFrom.load(std::memory_order_relaxed) && now < measureUntil.load(std::memory_order_relaxed))
-                lateness.push_back(now - due * 1000);
+                for (const Millis due : queuedDues) lateness.push_back(now - due * 1000);
+            queuedDues.clear();
         });
 
         udp.Start();
@@ -227,13 +235,14 @@ void BM_MatchServerLoad(benchmark::State& state) {
             io.run();
         });
         std::atomic<bool> stop{false};
+        std::atomic<uint64_t> sent{0};
         std::atomic<uint64_t> received{0};
         std::vector<std::thread> clients;
         for (int t = 0; t < kClientThreads; ++t) {
             const size_t first = matchCount * static_cast<size_t>(t) / kClientThreads;
             const size_t end = matchCount * static_cast<size_t>(t + 1) / kClientThreads;
             clients.emplace_back(
-                [&, first, end] { RunClients(matches, first, end, udp.port(), stop, received); });
+                [&, first, end] { RunClients(matches, first, end, udp.port(), stop, sent, received); });
         }
         const int64_t start = NowMicros();
         measureFrom.store(start + std::chrono::duration_cast<std::chrono::microseconds>(kWarmUp).count());
@@ -242,9 +251,11 @@ void BM_MatchServerLoad(benchmark::State& state) {
         measureUntil.store(until);
         std::this_thread::sleep_until(Clock::time_point(std::chrono::microseconds(measureFrom.load())));
         const uint64_t inAtStart = metrics.datagramsIn.load();
+        const uint64_t sentAtStart = sent.load();
         const uint64_t outAtStart = metrics.datagramsOut.load();
         std::this_thread::sleep_until(Clock::time_point(std::chrono::microseconds(until)));
         const uint64_t inAtEnd = metrics.datagramsIn.load();
+        const uint64_t sentAtEnd = sent.load();
         const uint64_t outAtEnd = metrics.datagramsOut.load();
         stop.store(true);
         for (auto& client : clients) client.join();
@@ -261,6 +272,8 @@ void BM_MatchServerLoad(benchmark::State& state) {
         state.counters["p99_late_ms"] = p99;
         state.counters["keeps_up"] = p99 < 5.0 ? 1.0 : 0.0;
         state.counters["updates_per_s"] = static_cast<double>(lateness.size()) / seconds;
+        // What the clients sent, against what the server read: the difference was lost on the way.
+        state.counters["client_sent_per_s"] = static_cast<double>(sentAtEnd - sentAtStart) / seconds;
         state.counters["dgrams_in_per_s"] = static_cast<double>(inAtEnd - inAtStart) / seconds;
         state.counters["dgrams_out_per_s"] = static_cast<double>(outAtEnd - outAtStart) / seconds;
         state.counters["racing"] = static_cast<double>(metrics.racing.load());

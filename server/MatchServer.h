@@ -48,8 +48,8 @@ public:
     MatchServer(MatchServerConfig config, const TrackReference* tracks, ServerMetrics& metrics, RejectLog& rejects);
 
     void SetSend(SendFunction send) { send_ = std::move(send); }
-    // Told after each match's update has gone out, with the time it was due: how late updates
-    // leave is what an overloaded server shows first.
+    // Told after each match's update has been handed to the send function, with the time it was
+    // due: how late updates leave is what an overloaded server shows first.
     using UpdateObserver = std::function<void(Millis due)>;
     void SetUpdateObserver(UpdateObserver observer) { observer_ = std::move(observer); }
 

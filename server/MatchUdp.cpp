@@ -22,6 +22,9 @@ constexpr size_t kSlotBytes = 65536;
 constexpr int kMaxBatchesPerWake = 16;
 // sendmmsg takes at most this many at once (UIO_MAXIOV).
 constexpr size_t kMaxSendBatch = 1024;
+// Queued datagrams go out once this many wait: few enough system calls, little delay.
+constexpr size_t kFlushAt = 64;
+constexpr int kReceiveBufferBytes = 4 * 1024 * 1024;
 
 bool WouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 
@@ -41,6 +44,11 @@ MatchUdp::MatchUdp(asio::io_context& io, const std::string& bindAddress, uint16_
     // like a datagram lost on the way, which the protocol is made to survive.
     server_.SetSend([this](const UdpEndpoint& to, const Bytes& datagram) { Queue(to, datagram); });
     socket_.non_blocking(true);
+    // While an update round goes out, thousands of runners' datagrams may arrive; the system's
+    // default buffer holds a few hundred. As much as the system allows, up to this.
+    boost::system::error_code ignored;
+    socket_.set_option(asio::socket_base::receive_buffer_size(kReceiveBufferBytes), ignored);
+    socket_.set_option(asio::socket_base::send_buffer_size(kReceiveBufferBytes), ignored);
 
     slots_.resize(kBatch * kSlotBytes);
     receiveHeaders_.resize(kBatch);
@@ -109,6 +117,8 @@ void MatchUdp::Queue(const UdpEndpoint& to, const Bytes& datagram) {
     Outgoing& slot = outgoing_[outgoingCount_++];
     slot.to = to;
     slot.datagram.assign(datagram.begin(), datagram.end());
+    // Matches due at the same moment should not all wait for the last one's update.
+    if (outgoingCount_ >= kFlushAt) Flush();
 }
 
 void MatchUdp::Flush() {
@@ -138,13 +148,16 @@ void MatchUdp::Flush() {
         }
         sent += static_cast<size_t>(done);
     }
+    const bool any = outgoingCount_ > 0;
     outgoingCount_ = 0;
+    if (any && flushed_) flushed_();
 }
 
 void MatchUdp::ArmTimer() {
-    const Millis now = SteadyNowMs();
-    const Millis due = server_.NextDue(now);
-    timer_.expires_after(std::chrono::milliseconds(due - now));
+    // At the very millisecond the next update is due, on the clock the match server reads: a
+    // wait of whole milliseconds from now would add up to one to every update's lateness.
+    const Millis due = server_.NextDue(SteadyNowMs());
+    timer_.expires_at(std::chrono::steady_clock::time_point(std::chrono::milliseconds(due)));
     timer_.async_wait([this](boost::system::error_code error) {
         if (stopped_ || error == asio::error::operation_aborted) return;
         server_.Step(SteadyNowMs());

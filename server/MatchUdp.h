@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ public:
     void Start();
     void Stop();
     uint16_t port() const;
+    // Told each time queued datagrams have been handed to the system: when updates really leave.
+    void SetFlushObserver(std::function<void()> observer) { flushed_ = std::move(observer); }
 
 private:
     struct Outgoing {
@@ -57,6 +60,7 @@ private:
     size_t outgoingCount_ = 0;
     std::vector<mmsghdr> sendHeaders_;
     std::vector<iovec> sendVectors_;
+    std::function<void()> flushed_;
     bool stopped_ = false;
 };
 
