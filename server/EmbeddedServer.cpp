@@ -8,6 +8,7 @@
 #include <boost/asio/post.hpp>
 #include <fmt/format.h>
 
+#include "LobbyTls.h"
 #include "RedisMatchQueue.h"
 #include "RedisMatchServerDirectory.h"
 #include "RedisTokenStore.h"
@@ -55,10 +56,11 @@ EmbeddedServer::EmbeddedServer(const ServerOptions& options, std::unique_ptr<Ran
 
     const LobbyConfig config = MakeLobbyConfig(options);
     lobby_ = std::make_unique<Lobby>(config, *random_, *matchServer_, metrics_, rejects_, std::move(notices));
-    http_ = std::make_unique<LobbyHttp>(io_, options.bind, options.lobbyPort, *lobby_, metrics_, rejects_);
+    auto tls = options.tlsCert.empty() && options.tlsKey.empty() ? nullptr : LoadLobbyTls(options.tlsCert, options.tlsKey);
+    http_ = std::make_unique<LobbyHttp>(io_, options.bind, options.lobbyPort, *lobby_, metrics_, rejects_, std::move(tls));
     lobbyPort_ = http_->port();
-    log::Info(fmt::format("Lobby on {}:{}, match server on {}:{} (clients race at {}), {} runners a match",
-                          options.bind, lobbyPort_, options.bind, matchPort_, config.publicHost, options.matchSize));
+    log::Info(fmt::format("Lobby{} on {}:{}, match server on {}:{} (clients race at {}), {} runners a match",
+                          http_->secure() ? " (https, wss)" : "", options.bind, lobbyPort_, options.bind, matchPort_, config.publicHost, options.matchSize));
 }
 
 void EmbeddedServer::BuildShared(const ServerOptions& options, Notices notices) {
@@ -93,7 +95,8 @@ void EmbeddedServer::BuildShared(const ServerOptions& options, Notices notices) 
                                std::make_unique<RedisMatchQueue>(*lobbyRedis_, config.matchmaking, id),
                                std::make_unique<RedisMatchServerDirectory>(*lobbyRedis_)};
         lobby_ = std::make_unique<Lobby>(config, *random_, std::move(backends), metrics_, rejects_, std::move(notices));
-        http_ = std::make_unique<LobbyHttp>(io_, options.bind, options.lobbyPort, *lobby_, metrics_, rejects_);
+        auto tls = options.tlsCert.empty() && options.tlsKey.empty() ? nullptr : LoadLobbyTls(options.tlsCert, options.tlsKey);
+        http_ = std::make_unique<LobbyHttp>(io_, options.bind, options.lobbyPort, *lobby_, metrics_, rejects_, std::move(tls));
         lobbyPort_ = http_->port();
         log::Info(fmt::format("Lobby {} on {}:{}, {} runners a match", id, options.bind, lobbyPort_, options.matchSize));
     } else {

@@ -31,7 +31,7 @@ namespace rampion::server {
 class EmbeddedServer {
 public:
     // Throws std::runtime_error for settings it cannot serve with (a port in use, an unreadable
-    // notices file).
+    // notices file), TlsSetupError for TLS files that cannot serve.
     explicit EmbeddedServer(const ServerOptions& options, std::unique_ptr<RandomSource> random = MakeSecureRandom());
     ~EmbeddedServer();
     EmbeddedServer(const EmbeddedServer&) = delete;

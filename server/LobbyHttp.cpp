@@ -2,13 +2,16 @@
 
 #include <deque>
 #include <optional>
+#include <type_traits>
 #include <stdexcept>
 #include <utility>
 
 #include <boost/asio/ip/address.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 #include <fmt/format.h>
 
 #include "ServerLog.h"
@@ -25,6 +28,8 @@ struct LobbyHttp::Shared {
     Lobby& lobby;
     ServerMetrics& metrics;
     RejectLog& rejects;
+    // Set: every connection speaks TLS (https, wss).
+    std::shared_ptr<asio::ssl::context> tls;
     bool stopped = false;
 };
 
@@ -33,6 +38,10 @@ namespace {
 constexpr size_t kMaxRequestBody = 8 * 1024;
 constexpr size_t kMaxFrame = 16 * 1024;
 constexpr auto kRequestTimeout = std::chrono::seconds(30);
+constexpr auto kTlsHandshakeTimeout = std::chrono::seconds(10);
+
+using PlainStream = beast::tcp_stream;
+using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 
 using Request = http::request<http::string_body>;
 using Response = http::response<http::string_body>;
@@ -47,16 +56,17 @@ Response MakeResponse(const Request& request, http::status status, std::string c
     return response;
 }
 
-class WebSocketSession : public std::enable_shared_from_this<WebSocketSession> {
+// `Stream` is PlainStream or TlsStream: the same session speaks ws and wss.
+template <class Stream>
+class WebSocketSession : public std::enable_shared_from_this<WebSocketSession<Stream>> {
 public:
-    WebSocketSession(tcp::socket socket, std::shared_ptr<LobbyHttp::Shared> shared, TokenHolder holder,
-                     std::string source)
-        : ws_(std::move(socket)), shared_(std::move(shared)), holder_(std::move(holder)), source_(std::move(source)) {}
+    WebSocketSession(Stream stream, std::shared_ptr<LobbyHttp::Shared> shared, TokenHolder holder, std::string source)
+        : ws_(std::move(stream)), shared_(std::move(shared)), holder_(std::move(holder)), source_(std::move(source)) {}
 
     void Run(Request request) {
         ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
         ws_.read_message_max(kMaxFrame);
-        ws_.async_accept(request, [self = shared_from_this()](beast::error_code error) { self->OnAccept(error); });
+        ws_.async_accept(request, [self = this->shared_from_this()](beast::error_code error) { self->OnAccept(error); });
     }
 
     void Send(std::string text) {
@@ -67,7 +77,7 @@ public:
 private:
     void OnAccept(beast::error_code error) {
         if (error || shared_->stopped) return;
-        std::weak_ptr<WebSocketSession> weak = shared_from_this();
+        std::weak_ptr<WebSocketSession> weak = this->shared_from_this();
         connection_ = shared_->lobby.Connect(holder_, source_, [weak](std::string text) {
             if (auto self = weak.lock()) self->Send(std::move(text));
         });
@@ -75,7 +85,8 @@ private:
     }
 
     void Read() {
-        ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code error, size_t) { self->OnRead(error); });
+        ws_.async_read(buffer_,
+                       [self = this->shared_from_this()](beast::error_code error, size_t) { self->OnRead(error); });
     }
 
     void OnRead(beast::error_code error) {
@@ -97,7 +108,7 @@ private:
 
     void Write() {
         ws_.text(true);
-        ws_.async_write(asio::buffer(outbox_.front()), [self = shared_from_this()](beast::error_code error, size_t) {
+        ws_.async_write(asio::buffer(outbox_.front()), [self = this->shared_from_this()](beast::error_code error, size_t) {
             if (error) return self->Close();
             self->outbox_.pop_front();
             if (!self->outbox_.empty()) self->Write();
@@ -109,7 +120,7 @@ private:
         connection_.reset();
     }
 
-    websocket::stream<beast::tcp_stream> ws_;
+    websocket::stream<Stream> ws_;
     std::shared_ptr<LobbyHttp::Shared> shared_;
     TokenHolder holder_;
     std::string source_;
@@ -118,31 +129,68 @@ private:
     std::optional<ConnectionId> connection_;
 };
 
-class HttpSession : public std::enable_shared_from_this<HttpSession> {
+template <class Stream>
+class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
 public:
+    static constexpr bool kTls = std::is_same_v<Stream, TlsStream>;
+
     HttpSession(tcp::socket socket, std::shared_ptr<LobbyHttp::Shared> shared)
-        : stream_(std::move(socket)), shared_(std::move(shared)) {
+        : stream_(MakeStream(std::move(socket), *shared)), shared_(std::move(shared)) {
         boost::system::error_code error;
-        const auto remote = stream_.socket().remote_endpoint(error);
+        const auto remote = Tcp().socket().remote_endpoint(error);
         source_ = error ? std::string("unknown") : remote.address().to_string();
+    }
+
+    void Start() {
+        if constexpr (kTls) {
+            Tcp().expires_after(kTlsHandshakeTimeout);
+            stream_.async_handshake(asio::ssl::stream_base::server,
+                                    [self = this->shared_from_this()](beast::error_code error) {
+                                        self->OnHandshake(error);
+                                    });
+        } else {
+            Read();
+        }
+    }
+
+private:
+    static Stream MakeStream(tcp::socket socket, LobbyHttp::Shared& shared) {
+        if constexpr (kTls) {
+            return Stream(std::move(socket), *shared.tls);
+        } else {
+            return Stream(std::move(socket));
+        }
+    }
+
+    beast::tcp_stream& Tcp() { return beast::get_lowest_layer(stream_); }
+
+    void OnHandshake(beast::error_code error) {
+        if (shared_->stopped) return;
+        if (error) {
+            // A plain-HTTP client on the TLS port, or one that does not trust the certificate.
+            if (error != beast::error::timeout && error != asio::error::operation_aborted)
+                shared_->rejects.Reject(RejectReason::MalformedRequest, source_, "TLS handshake: " + error.message());
+            return Close();
+        }
+        Read();
     }
 
     void Read() {
         parser_.emplace();
         parser_->body_limit(kMaxRequestBody);
-        stream_.expires_after(kRequestTimeout);
+        Tcp().expires_after(kRequestTimeout);
         http::async_read(stream_, buffer_, *parser_,
-                         [self = shared_from_this()](beast::error_code error, size_t) { self->OnRead(error); });
+                         [self = this->shared_from_this()](beast::error_code error, size_t) { self->OnRead(error); });
     }
 
-private:
     void OnRead(beast::error_code error) {
         if (error == http::error::end_of_stream || shared_->stopped) return Shutdown();
         if (error) {
+            // A TLS peer that just drops the connection ends with a truncated stream.
             if (error != beast::error::timeout && error != asio::error::operation_aborted &&
-                error != asio::error::connection_reset)
+                error != asio::error::connection_reset && error != asio::ssl::error::stream_truncated)
                 shared_->rejects.Reject(RejectReason::MalformedRequest, source_, error.message());
-            return Shutdown();
+            return Close();
         }
         Request request = parser_->release();
         if (websocket::is_upgrade(request)) return Upgrade(std::move(request));
@@ -158,8 +206,9 @@ private:
             response.keep_alive(false);
             return Respond(std::move(response));
         }
-        stream_.expires_never();
-        std::make_shared<WebSocketSession>(stream_.release_socket(), shared_, *holder, source_)->Run(std::move(request));
+        Tcp().expires_never();
+        std::make_shared<WebSocketSession<Stream>>(std::move(stream_), shared_, *holder, source_)
+            ->Run(std::move(request));
     }
 
     Response Handle(const Request& request) {
@@ -179,20 +228,31 @@ private:
 
     void Respond(Response response) {
         response_ = std::make_shared<Response>(std::move(response));
-        http::async_write(stream_, *response_, [self = shared_from_this()](beast::error_code error, size_t) {
+        http::async_write(stream_, *response_, [self = this->shared_from_this()](beast::error_code error, size_t) {
             const bool keepAlive = self->response_->keep_alive();
             self->response_.reset();
-            if (error || !keepAlive) return self->Shutdown();
+            if (error) return self->Close();
+            if (!keepAlive) return self->Shutdown();
             self->Read();
         });
     }
 
+    // The end of a conversation: TLS says goodbye first, then the sending side closes.
     void Shutdown() {
-        beast::error_code ignored;
-        stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        if constexpr (kTls) {
+            Tcp().expires_after(kTlsHandshakeTimeout);
+            stream_.async_shutdown([self = this->shared_from_this()](beast::error_code) { self->Close(); });
+        } else {
+            Close();
+        }
     }
 
-    beast::tcp_stream stream_;
+    void Close() {
+        beast::error_code ignored;
+        Tcp().socket().shutdown(tcp::socket::shutdown_send, ignored);
+    }
+
+    Stream stream_;
     std::shared_ptr<LobbyHttp::Shared> shared_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
@@ -203,8 +263,11 @@ private:
 }  // namespace
 
 LobbyHttp::LobbyHttp(asio::io_context& io, const std::string& bindAddress, uint16_t port, Lobby& lobby,
-                     ServerMetrics& metrics, RejectLog& rejects)
-    : io_(io), acceptor_(io), timer_(io), shared_(std::make_shared<Shared>(Shared{lobby, metrics, rejects})) {
+                     ServerMetrics& metrics, RejectLog& rejects, std::shared_ptr<asio::ssl::context> tls)
+    : io_(io),
+      acceptor_(io),
+      timer_(io),
+      shared_(std::make_shared<Shared>(Shared{lobby, metrics, rejects, std::move(tls)})) {
     try {
         const tcp::endpoint endpoint(asio::ip::make_address(bindAddress), port);
         acceptor_.open(endpoint.protocol());
@@ -218,6 +281,8 @@ LobbyHttp::LobbyHttp(asio::io_context& io, const std::string& bindAddress, uint1
 }
 
 uint16_t LobbyHttp::port() const { return acceptor_.local_endpoint().port(); }
+
+bool LobbyHttp::secure() const { return shared_->tls != nullptr; }
 
 void LobbyHttp::Start(Millis advanceEvery) {
     advanceEvery_ = advanceEvery;
@@ -235,7 +300,10 @@ void LobbyHttp::Stop() {
 void LobbyHttp::Accept() {
     acceptor_.async_accept([this](beast::error_code error, tcp::socket socket) {
         if (shared_->stopped) return;
-        if (!error) std::make_shared<HttpSession>(std::move(socket), shared_)->Read();
+        if (!error) {
+            if (shared_->tls) std::make_shared<HttpSession<TlsStream>>(std::move(socket), shared_)->Start();
+            else std::make_shared<HttpSession<PlainStream>>(std::move(socket), shared_)->Start();
+        }
         Accept();
     });
 }

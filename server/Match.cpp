@@ -261,6 +261,7 @@ std::optional<Match::Update> Match::Step(Millis now) {
                 duration_ = 0;
                 phase_ = Phase::Racing;
                 raceStart_ = now;
+                log::Info(fmt::format("{}: the race starts with {} runners", label_, present()));
             } else {
                 duration_ = static_cast<int32_t>(elapsed - rules_.countdown);
             }

@@ -54,20 +54,21 @@ bool MatchServer::Admit(const UdpEndpoint& from, Millis now) {
 
 void MatchServer::OnDatagram(ByteView datagram, const UdpEndpoint& from, Millis now) {
     metrics_.datagramsIn.fetch_add(1);
-    const std::string source = from.address().to_string();
+    // Only a rejected datagram is named: every accepted one would pay for the text.
+    const auto source = [&from] { return from.address().to_string(); };
     if (datagram.size() > config_.maxDatagramBytes) {
-        rejects_.Reject(RejectReason::OversizedDatagram, source, fmt::format("{} bytes", datagram.size()));
+        rejects_.Reject(RejectReason::OversizedDatagram, source(), fmt::format("{} bytes", datagram.size()));
         return;
     }
     if (!Admit(from, now)) {
-        rejects_.Reject(RejectReason::RateLimited, source, "more datagrams than a client sends");
+        rejects_.Reject(RejectReason::RateLimited, source(), "more datagrams than a client sends");
         return;
     }
     Message envelope;
     try {
         envelope = model_.DecodeMessage(datagram);
     } catch (const std::exception& error) {
-        rejects_.Reject(RejectReason::UndecodableDatagram, source, error.what());
+        rejects_.Reject(RejectReason::UndecodableDatagram, source(), error.what());
         return;
     }
     const std::string id = envelope.Id.value_or(std::string());
@@ -76,12 +77,12 @@ void MatchServer::OnDatagram(ByteView datagram, const UdpEndpoint& from, Millis 
         if (endedIds_.count(id)) {
             metrics_.Count(DropReason::EndedMatch);
         } else {
-            rejects_.Reject(RejectReason::UnknownId, source, "no match has this runner identity");
+            rejects_.Reject(RejectReason::UnknownId, source(), "no match has this runner identity");
         }
         return;
     }
     if (!envelope.Data) {
-        rejects_.Reject(RejectReason::DatagramWithoutData, source, "the envelope carries no data");
+        rejects_.Reject(RejectReason::DatagramWithoutData, source(), "the envelope carries no data");
         return;
     }
     Entry& entry = *found->second.entry;
@@ -92,7 +93,7 @@ void MatchServer::OnDatagram(ByteView datagram, const UdpEndpoint& from, Millis 
         Scramble(payload, entry.key);
         message.emplace(model_.DecodePlayerMessage(payload));
     } catch (const std::exception& error) {
-        rejects_.Reject(RejectReason::UndecodablePayload, source, error.what());
+        rejects_.Reject(RejectReason::UndecodablePayload, source(), error.what());
         return;
     }
     RunnerLink& link = entry.links[index];
@@ -110,7 +111,7 @@ void MatchServer::OnDatagram(ByteView datagram, const UdpEndpoint& from, Millis 
         case AckWindow::Receipt::Late: refused = entry.match->Receive(index, *message, false, now); break;
     }
     for (size_t i = 0; i < refused; ++i)
-        rejects_.Reject(RejectReason::BadEvent, source, "a hit, or an event stamped with match time yet to come");
+        rejects_.Reject(RejectReason::BadEvent, source(), "a hit, or an event stamped with match time yet to come");
 }
 
 void MatchServer::Send(Entry& entry, const Match::Update& update) {
@@ -144,7 +145,11 @@ void MatchServer::Retire(Entry& entry, Millis now) {
 void MatchServer::Step(Millis now) {
     for (auto it = matches_.begin(); it != matches_.end();) {
         Entry& entry = *it->second;
-        if (auto update = entry.match->Step(now)) Send(entry, *update);
+        const Millis due = entry.match->NextDue();
+        if (auto update = entry.match->Step(now)) {
+            Send(entry, *update);
+            if (observer_) observer_(due);
+        }
         if (entry.match->ended()) {
             Retire(entry, now);
             it = matches_.erase(it);

@@ -48,6 +48,10 @@ public:
     MatchServer(MatchServerConfig config, const TrackReference* tracks, ServerMetrics& metrics, RejectLog& rejects);
 
     void SetSend(SendFunction send) { send_ = std::move(send); }
+    // Told after each match's update has been handed to the send function, with the time it was
+    // due: how late updates leave is what an overloaded server shows first.
+    using UpdateObserver = std::function<void(Millis due)>;
+    void SetUpdateObserver(UpdateObserver observer) { observer_ = std::move(observer); }
 
     void CreateMatch(MatchSetup setup, Millis now) override;
     void OnDatagram(ByteView datagram, const UdpEndpoint& from, Millis now);
@@ -92,6 +96,7 @@ private:
     ServerMetrics& metrics_;
     RejectLog& rejects_;
     SendFunction send_;
+    UpdateObserver observer_;
     const ProtocolModel& model_;
     std::map<uint64_t, std::unique_ptr<Entry>> matches_;
     std::unordered_map<std::string, RunnerRef> ids_;

@@ -72,6 +72,12 @@ ParsedOptions ParseServerOptions(const std::vector<std::string>& arguments) {
     auto* noMatch = app.add_flag("--no-match-server", o.noMatchServer, "With --redis: run only a lobby")
                         ->envname(env("NO_MATCH_SERVER"));
     noLobby->excludes(noMatch);
+    auto* tlsCert = app.add_option("--tls-cert", o.tlsCert, "PEM certificate (chain) of the lobby: it then speaks https and wss")
+                        ->envname(env("TLS_CERT"));
+    auto* tlsKey = app.add_option("--tls-key", o.tlsKey, "PEM private key of --tls-cert")->envname(env("TLS_KEY"));
+    // A certificate without its key (or the other way round) would quietly serve plain HTTP.
+    tlsCert->needs(tlsKey);
+    tlsKey->needs(tlsCert);
 
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
     try {
@@ -79,7 +85,7 @@ ParsedOptions ParseServerOptions(const std::vector<std::string>& arguments) {
     } catch (const CLI::ParseError& error) {
         std::ostringstream out;
         std::ostringstream err;
-        parsed.exitCode = app.exit(error, out, err);
+        parsed.exitCode = app.exit(error, out, err) == 0 ? 0 : kExitBadCommandLine;
         parsed.output = out.str() + err.str();
         parsed.exit = true;
         return parsed;

@@ -29,13 +29,20 @@ struct ServerOptions {
     // With Redis only: this process serves no lobby, or runs no match server.
     bool noLobby = false;
     bool noMatchServer = false;
+    // PEM files of the lobby's certificate (chain) and private key; both set: https and wss.
+    std::string tlsCert;
+    std::string tlsKey;
 
     std::string PublicHost() const;
 };
 
+// What a command line the server cannot run with ends in, as for the game.
+inline constexpr int kExitBadCommandLine = 2;
+
 struct ParsedOptions {
     ServerOptions options;
-    // Set when the program should end at once with `exitCode` (help printed, or a bad option).
+    // Set when the program should end at once with `exitCode` (help printed: 0, or a bad option:
+    // kExitBadCommandLine).
     bool exit = false;
     int exitCode = 0;
     std::string output;

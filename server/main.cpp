@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "EmbeddedServer.h"
+#include "LobbyTls.h"
 #include "ServerLog.h"
 #include "ServerOptions.h"
 #include "engine/core/Log.h"
@@ -27,6 +28,10 @@ int main(int argc, char** argv) {
         server.StopOnSignals();
         server.Run();
         log::Info("Stopped");
+    } catch (const TlsSetupError& error) {
+        // Like a bad option: nothing was served, and a restart with the same files fails alike.
+        log::Error(std::string("rampion-server cannot run: ") + error.what());
+        return kExitBadCommandLine;
     } catch (const std::exception& error) {
         log::Error(std::string("rampion-server cannot run: ") + error.what());
         return 1;

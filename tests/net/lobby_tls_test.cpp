@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "net/LobbyFixture.h"
-#include "net/TestCertificate.h"
+#include "support/TestCertificate.h"
 
 namespace net_test {
 namespace {
@@ -22,7 +22,7 @@ class LobbyTls : public LobbyTest, public ::testing::WithParamInterface<TlsCase>
 
 TEST_P(LobbyTls, OnlyATrustedCertificateForTheHostLetsTheClientIn) {
     const TlsCase& c = GetParam();
-    const TestCertificate certificate = TestCertificate::SelfSigned(c.certifiedName);
+    const testing_support::TestCertificate certificate = testing_support::TestCertificate::SelfSigned(c.certifiedName);
     LobbyTestServer::Options options;
     options.certificatePem = certificate.certificatePem;
     options.keyPem = certificate.keyPem;

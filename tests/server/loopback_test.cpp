@@ -6,6 +6,7 @@
 #include <sys/time.h>
 
 #include <array>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <thread>
@@ -197,6 +198,35 @@ TEST_F(LoopbackTest, TwoPlayersLogInAreMatchedAndGetWorldUpdates) {
     EXPECT_NE(metrics.find("rampion_logins_total 2\n"), std::string::npos);
     EXPECT_NE(metrics.find("rampion_rejects_total{reason=\"bad_token\"} 2\n"), std::string::npos);
     EXPECT_NE(metrics.find("rampion_rejects_total{reason=\"malformed_request\"} 1\n"), std::string::npos);
+}
+
+
+// The socket takes datagrams in batches: a burst far larger than one batch is read whole, each
+// datagram judged on its own, an oversized one seen at its full size, and the server still
+// answers a runner afterwards.
+TEST_F(LoopbackTest, ABurstOfDatagramsIsReadWholeAndEachIsJudged) {
+    udp::socket flood(io, udp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+    const udp::endpoint serverEndpoint(asio::ip::make_address("127.0.0.1"), server->matchPort());
+    // Below the rate one address may burst at, so none is turned away for its rate.
+    constexpr uint64_t kGarbage = 90;
+    for (uint64_t i = 0; i < kGarbage; ++i) {
+        const std::array<uint8_t, 3> garbage{0xff, 0xff, static_cast<uint8_t>(i)};
+        flood.send_to(asio::buffer(garbage), serverEndpoint);
+    }
+    const std::vector<uint8_t> oversized(9000, 0x08);
+    flood.send_to(asio::buffer(oversized), serverEndpoint);
+    // /metrics is served on the same thread as the datagrams: once it shows the last one, every
+    // earlier one has been judged.
+    std::string metrics;
+    for (int i = 0; i < 200; ++i) {
+        metrics = Request(http::verb::get, "/metrics").body();
+        if (metrics.find("rampion_rejects_total{reason=\"oversized_datagram\"} 1\n") != std::string::npos) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_NE(metrics.find("rampion_rejects_total{reason=\"oversized_datagram\"} 1\n"), std::string::npos) << metrics;
+    EXPECT_EQ(server->metrics().Rejects(RejectReason::UndecodableDatagram), kGarbage);
+    EXPECT_EQ(server->metrics().Rejects(RejectReason::RateLimited), 0u);
+    EXPECT_EQ(server->metrics().datagramsIn.load(), kGarbage + 1);
 }
 
 }  // namespace

@@ -1,24 +1,18 @@
 // Whole online races: the server in this process, headless autoplay clients as programs of their
-// own, each with a save of three finished races so that it asks the lobby instead of playing
-// offline. Skipped while the game has no way to be pointed at a server.
+// own. Skipped while the game has no way to be pointed at a server.
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "EmbeddedServer.h"
+#include "OnlineClients.h"
 #include "ServerLog.h"
 #include "engine/core/Log.h"
 #include "support/RunCommand.h"
-#include "support/TestDataDir.h"
 
 namespace {
 
@@ -27,44 +21,11 @@ using testing_support::RunBuiltProgram;
 
 bool GameTakesAHost() { return RunBuiltProgram("src/rampion-run", {"--help"}).out.find("--host") != std::string::npos; }
 
-struct ClientRun {
-    int exitCode = -1;
-    std::string err;
-    std::vector<nlohmann::json> races;
-};
-
 class OnlineRaceTest : public ::testing::TestWithParam<int> {
 protected:
     OnlineRaceTest() {
         log::SetStdoutEnabled(false);
         engine::log::SetConsoleEnabled(false);
-    }
-
-    // A data directory whose save has three finished races: the next race is online.
-    static std::string PreparedDataDir(const std::string& name) {
-        const std::string dir = testing_support::TestDataDir("server") + "/" + name;
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        const std::string json = dir + "/progress.json";
-        std::ofstream(json) << R"({"GameData":{"NickName":")" << name << R"(","LevelFinishedCount":3}})";
-        const auto encoded = RunBuiltProgram("tools/rampion-tool", {"save", "encode", json, dir + "/game.dat"});
-        EXPECT_EQ(encoded.exitCode, 0) << encoded.err;
-        return dir;
-    }
-
-    static ClientRun Play(const std::string& dataDir, uint16_t lobbyPort) {
-        const auto result = RunBuiltProgram(
-            "src/rampion-run", {"--headless", "--realtime", "--autoplay", "--races", "1", "--data-dir", dataDir,
-                                "--host", "127.0.0.1:" + std::to_string(lobbyPort)});
-        ClientRun run;
-        run.exitCode = result.exitCode;
-        run.err = result.err;
-        std::istringstream out(result.out);
-        for (std::string line; std::getline(out, line);) {
-            auto parsed = nlohmann::json::parse(line, nullptr, false);
-            if (parsed.is_object() && parsed.contains("race")) run.races.push_back(parsed);
-        }
-        return run;
     }
 };
 
@@ -86,11 +47,11 @@ TEST_P(OnlineRaceTest, ClientsJoinOneMatchRaceToTheFinishAndTakeEveryPlace) {
     std::thread serving([&server] { server.Run(); });
 
     std::vector<std::string> dirs;
-    for (int i = 0; i < clients; ++i) dirs.push_back(PreparedDataDir("Runner" + std::to_string(i)));
-    std::vector<ClientRun> runs(static_cast<size_t>(clients));
+    for (int i = 0; i < clients; ++i) dirs.push_back(server_test::PreparedDataDir("Runner" + std::to_string(i)));
+    std::vector<server_test::ClientRun> runs(static_cast<size_t>(clients));
     std::vector<std::thread> players;
     for (int i = 0; i < clients; ++i)
-        players.emplace_back([&, i] { runs[static_cast<size_t>(i)] = Play(dirs[static_cast<size_t>(i)], server.lobbyPort()); });
+        players.emplace_back([&, i] { runs[static_cast<size_t>(i)] = server_test::PlayOnline(dirs[static_cast<size_t>(i)], server.lobbyPort()); });
     for (auto& player : players) player.join();
     // The match ends a little after its last runner finished, so that everyone sees that.
     for (int i = 0; i < 600 && server.metrics().matchesFinished.load() == 0; ++i)
@@ -100,7 +61,7 @@ TEST_P(OnlineRaceTest, ClientsJoinOneMatchRaceToTheFinishAndTakeEveryPlace) {
 
     std::set<int> places;
     std::set<std::string> levels;
-    for (const ClientRun& run : runs) {
+    for (const server_test::ClientRun& run : runs) {
         ASSERT_EQ(run.exitCode, 0) << run.err;
         ASSERT_EQ(run.races.size(), 1u) << run.err;
         EXPECT_EQ(run.races[0]["runners"], clients) << run.races[0].dump();

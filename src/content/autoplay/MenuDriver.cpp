@@ -1,7 +1,10 @@
 #include "content/autoplay/MenuDriver.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
+#include "content/Scenes.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Engine.h"
 #include "game/foundation/NotificationCenter.h"
@@ -55,6 +58,7 @@ void MenuDriver::Start() {
     rampion::NotificationCenter::Subscribe<&MenuDriver::OnSceneLoaded>(this);
     rampion::NotificationCenter::Subscribe<&MenuDriver::OnShowFinishedScreen>(this);
     rampion::NotificationCenter::Subscribe<&MenuDriver::OnPlayerStumble>(this);
+    rampion::NotificationCenter::Subscribe<&MenuDriver::OnNetworkError>(this);
     subscribed_ = true;
     if (startAtOnce) StartRoutine(StartWhenRecordsAreRead());
 }
@@ -64,6 +68,7 @@ void MenuDriver::OnDestroy() {
     rampion::NotificationCenter::Unsubscribe<&MenuDriver::OnSceneLoaded>(this);
     rampion::NotificationCenter::Unsubscribe<&MenuDriver::OnShowFinishedScreen>(this);
     rampion::NotificationCenter::Unsubscribe<&MenuDriver::OnPlayerStumble>(this);
+    rampion::NotificationCenter::Unsubscribe<&MenuDriver::OnNetworkError>(this);
     subscribed_ = false;
 }
 
@@ -86,11 +91,28 @@ engine::Routine MenuDriver::StartWhenRecordsAreRead() {
     if (racesRequested_ == 0) RequestRace();
 }
 
+void MenuDriver::OnNetworkError(const rampion::NetworkErrorEvent& message) {
+    // Only a race is lost with its server; a search that fails is answered offline, and its race
+    // still comes.
+    if (!inRace_ || racesRequested_ == racesDone()) return;
+    ++racesLost_;
+    engine::log::Warning("Menu driver: race " + std::to_string(racesRequested_) +
+                         " lost its game server: " + message.ErrorMessage);
+}
+
 void MenuDriver::OnSceneLoaded(const rampion::SceneLoadedEvent& message) {
+    const auto& levels = LevelSceneNames();
+    inRace_ = std::find(levels.begin(), levels.end(), message.Scene) != levels.end();
     if (message.Scene != kMenuScene || quitting_) return;
     // Only when no race is outstanding: a designer's race may already be on its way while the
     // start scene comes up.
-    const bool idle = racesRequested_ == racesFinished_;
+    const bool idle = racesRequested_ == racesDone();
+    if (idle && racesLost_ > 0 && races > 0 && racesDone() >= races) {
+        // Back from a lost race that was the last one asked for.
+        quitting_ = true;
+        StartRoutine(QuitWhenSaved());
+        return;
+    }
     const bool wantsMore = races == 0 || racesRequested_ < races;
     const bool mayStart = racesRequested_ == 0 ? !startAtOnce : continueAfterFinish;
     if (idle && wantsMore && mayStart) StartRoutine(PressStartAfter(menuSeconds));
@@ -98,14 +120,16 @@ void MenuDriver::OnSceneLoaded(const rampion::SceneLoadedEvent& message) {
 
 engine::Routine MenuDriver::PressStartAfter(float seconds) {
     co_await engine::Wait(seconds);
-    if (racesRequested_ == racesFinished_) RequestRace();
+    if (racesRequested_ == racesDone()) RequestRace();
 }
 
 void MenuDriver::OnShowFinishedScreen(const rampion::ShowFinishedScreenEvent& message) {
+    // A race given up as lost whose finished screen still comes was not lost after all.
+    if (racesLost_ > 0 && racesDone() == racesRequested_) --racesLost_;
     ++racesFinished_;
     const rampion::GameData& data = rampion::GameController::DefaultGameDataSource()();
     RaceResult result;
-    result.race = racesFinished_;
+    result.race = racesDone();
     if (const rampion::GameController* match = rampion::GameController::Instance()) {
         if (const auto assignment = match->JoinMatch()) {
             if (assignment->levelProperties) result.level = assignment->levelProperties->type;
@@ -133,7 +157,7 @@ void MenuDriver::OnShowFinishedScreen(const rampion::ShowFinishedScreenEvent& me
                       std::to_string(meters) + " m");
     if (onRaceFinished) onRaceFinished(result);
 
-    if (races > 0 && racesFinished_ >= races) {
+    if (races > 0 && racesDone() >= races) {
         quitting_ = true;
         StartRoutine(QuitWhenSaved());
     } else if (continueAfterFinish) {
@@ -159,13 +183,13 @@ engine::Routine MenuDriver::QuitWhenSaved() {
         const rampion::StorageManager* storage = rampion::StorageManager::Instance();
         return storage == nullptr || !storage->IsBusy();
     });
-    engine::log::Info("Menu driver: " + std::to_string(racesFinished_) + " races played, quitting");
+    engine::log::Info("Menu driver: " + std::to_string(racesDone()) + " races played, quitting");
     engine::Engine::Get().Quit();
 }
 
 engine::Routine MenuDriver::FailIfNotFinished(int race, float seconds) {
     co_await engine::Wait(seconds);
-    if (racesFinished_ >= race || quitting_) co_return;
+    if (racesDone() >= race || quitting_) co_return;
     engine::log::Error("Menu driver: race " + std::to_string(race) + " did not finish within " +
                        std::to_string(static_cast<int>(seconds)) + " s");
     failed_ = true;

@@ -7,7 +7,8 @@
 //
 // It reports every finished race and, after the last one it was asked to play and once the save
 // of that race is written, quits the engine. A race that never finishes ends the run as failed
-// rather than letting it hang.
+// rather than letting it hang. A race cut short by a lost connection to the game server counts
+// as played, without a result: once the game is back at the menu the driver goes on from there.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -68,10 +69,12 @@ public:
     void OnSceneLoaded(const rampion::SceneLoadedEvent& message);
     void OnShowFinishedScreen(const rampion::ShowFinishedScreenEvent& message);
     void OnPlayerStumble(const rampion::PlayerStumbleEvent& message);
+    void OnNetworkError(const rampion::NetworkErrorEvent& message);
 
 private:
     void CopySettings(const MenuDriver& other);
     void RequestRace();
+    int racesDone() const { return racesFinished_ + racesLost_; }
     engine::Routine PressStartAfter(float seconds);
     engine::Routine StartWhenRecordsAreRead();
     engine::Routine ContinueAfter(float seconds);
@@ -81,6 +84,9 @@ private:
     int racesFinished_ = 0;
     int stumblesThisRace_ = 0;  // the local runner's, for the log: how well the player plays
     int racesRequested_ = 0;
+    // Races whose connection to the game server was lost on the way.
+    int racesLost_ = 0;
+    bool inRace_ = false;
     bool failed_ = false;
     bool subscribed_ = false;
     bool quitting_ = false;

@@ -3,7 +3,7 @@
 // client is told to trust (or not).
 #include <string>
 
-namespace net_test {
+namespace testing_support {
 
 struct TestCertificate {
     std::string certificatePem;
@@ -13,4 +13,4 @@ struct TestCertificate {
     static TestCertificate SelfSigned(const std::string& name);
 };
 
-}  // namespace net_test
+}  // namespace testing_support

@@ -1,4 +1,4 @@
-#include "net/TestCertificate.h"
+#include "support/TestCertificate.h"
 
 #include <memory>
 #include <stdexcept>
@@ -8,7 +8,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
-namespace net_test {
+namespace testing_support {
 namespace {
 
 template <class T, void (*Free)(T*)>
@@ -65,4 +65,4 @@ TestCertificate TestCertificate::SelfSigned(const std::string& name) {
     return TestCertificate{Text(certificateText.get()), Text(keyText.get())};
 }
 
-}  // namespace net_test
+}  // namespace testing_support
