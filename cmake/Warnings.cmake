@@ -32,6 +32,11 @@ if(RR_FUZZ)
     -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(rr_options INTERFACE -fsanitize=address,undefined)
 endif()
+# Boost 1.74's Asio recognises C++20 coroutines only on g++ and MSVC; clang 14 has them too, with
+# the standard library's <coroutine>, and the lobby client is written with them.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_compile_definitions(BOOST_ASIO_HAS_CO_AWAIT=1 BOOST_ASIO_HAS_STD_COROUTINE=1)
+endif()
 if(RR_TSAN)
   target_compile_options(rr_options INTERFACE -O1 -fsanitize=thread -fno-omit-frame-pointer)
   target_link_options(rr_options INTERFACE -fsanitize=thread)
@@ -40,6 +45,12 @@ endif()
 # A library target from every .cpp below a folder; an interface target while the folder is empty.
 function(rr_glob_library name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
+  if(RR_FUZZ)
+    # clang 14 cannot lay out libFuzzer's coverage counters in the lobby client's coroutines
+    # under the address sanitizer ("Cannot represent a difference across sections"). No fuzz
+    # target uses its sockets (what it reads is fuzzed through the lobby messages): left out.
+    list(FILTER sources EXCLUDE REGEX "/game/net/LobbyClient\\.cpp$")
+  endif()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_link_libraries(${name} PUBLIC rr_options ${ARGN})
