@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <stdexcept>
 #include <utility>
+#include <variant>
 
 #include <boost/asio/ip/address.hpp>
 #include <boost/beast/core.hpp>
@@ -14,6 +15,7 @@
 #include <boost/beast/websocket/ssl.hpp>
 #include <fmt/format.h>
 
+#include "LobbyRoutes.h"
 #include "ServerLog.h"
 
 namespace rampion::server {
@@ -35,7 +37,6 @@ struct LobbyHttp::Shared {
 
 namespace {
 
-constexpr size_t kMaxRequestBody = 8 * 1024;
 constexpr size_t kMaxFrame = 16 * 1024;
 constexpr auto kRequestTimeout = std::chrono::seconds(30);
 constexpr auto kTlsHandshakeTimeout = std::chrono::seconds(10);
@@ -43,18 +44,8 @@ constexpr auto kTlsHandshakeTimeout = std::chrono::seconds(10);
 using PlainStream = beast::tcp_stream;
 using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 
-using Request = http::request<http::string_body>;
-using Response = http::response<http::string_body>;
-
-Response MakeResponse(const Request& request, http::status status, std::string contentType, std::string body) {
-    Response response(status, request.version());
-    response.set(http::field::server, "rampion-server");
-    response.set(http::field::content_type, contentType);
-    response.keep_alive(request.keep_alive());
-    response.body() = std::move(body);
-    response.prepare_payload();
-    return response;
-}
+using Request = LobbyRequest;
+using Response = LobbyResponse;
 
 // `Stream` is PlainStream or TlsStream: the same session speaks ws and wss.
 template <class Stream>
@@ -177,7 +168,7 @@ private:
 
     void Read() {
         parser_.emplace();
-        parser_->body_limit(kMaxRequestBody);
+        parser_->body_limit(kMaxLobbyRequestBody);
         Tcp().expires_after(kRequestTimeout);
         http::async_read(stream_, buffer_, *parser_,
                          [self = this->shared_from_this()](beast::error_code error, size_t) { self->OnRead(error); });
@@ -198,32 +189,16 @@ private:
     }
 
     void Upgrade(Request request) {
-        if (request.target() != "/runner") return Respond(MakeResponse(request, http::status::not_found, "text/plain", "not found\n"));
-        const auto holder =
-            shared_->lobby.Authorize(std::string(request[http::field::authorization]), source_, SteadyNowMs());
-        if (!holder) {
-            auto response = MakeResponse(request, http::status::unauthorized, "text/plain", "unauthorized\n");
-            response.keep_alive(false);
-            return Respond(std::move(response));
-        }
+        auto admitted = AdmitLobbyUpgrade(request, shared_->lobby, source_, SteadyNowMs());
+        if (auto* refusal = std::get_if<Response>(&admitted)) return Respond(std::move(*refusal));
         Tcp().expires_never();
-        std::make_shared<WebSocketSession<Stream>>(std::move(stream_), shared_, *holder, source_)
+        std::make_shared<WebSocketSession<Stream>>(std::move(stream_), shared_, std::get<TokenHolder>(admitted),
+                                                   source_)
             ->Run(std::move(request));
     }
 
     Response Handle(const Request& request) {
-        const std::string target(request.target());
-        if (target == "/id/anonymous") {
-            if (request.method() != http::verb::post)
-                return MakeResponse(request, http::status::method_not_allowed, "text/plain", "POST only\n");
-            const LoginReply reply = shared_->lobby.Login(request.body(), source_, SteadyNowMs());
-            return MakeResponse(request, static_cast<http::status>(reply.status), "application/json", reply.body);
-        }
-        if (target == "/healthz") return MakeResponse(request, http::status::ok, "text/plain", "ok\n");
-        if (target == "/metrics")
-            return MakeResponse(request, http::status::ok, "text/plain; version=0.0.4; charset=utf-8",
-                                shared_->metrics.RenderPrometheus());
-        return MakeResponse(request, http::status::not_found, "text/plain", "not found\n");
+        return AnswerLobbyRequest(request, shared_->lobby, shared_->metrics, source_, SteadyNowMs());
     }
 
     void Respond(Response response) {
@@ -264,8 +239,7 @@ private:
 
 LobbyHttp::LobbyHttp(asio::io_context& io, const std::string& bindAddress, uint16_t port, Lobby& lobby,
                      ServerMetrics& metrics, RejectLog& rejects, std::shared_ptr<asio::ssl::context> tls)
-    : io_(io),
-      acceptor_(io),
+    : acceptor_(io),
       timer_(io),
       shared_(std::make_shared<Shared>(Shared{lobby, metrics, rejects, std::move(tls)})) {
     try {

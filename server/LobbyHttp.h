@@ -34,7 +34,6 @@ private:
     void Accept();
     void ArmTimer();
 
-    boost::asio::io_context& io_;
     boost::asio::ip::tcp::acceptor acceptor_;
     boost::asio::steady_timer timer_;
     std::shared_ptr<Shared> shared_;
