@@ -95,7 +95,8 @@ int main(int argc, char** argv) {
         ->needs("--autoplay");
     std::string host;
     app.add_option("--host", host,
-                   "The game server for online races, HOST or HOST:PORT (lobby port, default 8970); "
+                   "The game server for online races, HOST or HOST:PORT (lobby port, default 8970), "
+                   "https://HOST[:PORT] for one speaking TLS; "
                    "headless runs without it play every race offline");
     app.set_version_flag("--version", RR_VERSION);
     try {

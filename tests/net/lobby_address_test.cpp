@@ -25,7 +25,10 @@ TEST(LobbyAddress, AHostAndPortNameBothEndpointsOnTheLobbyPort) {
     for (const Case& c : {Case{"lobby.example", "ws://lobby.example:8970/runner", "http://lobby.example:8970"},
                           Case{"10.0.0.5:9000", "ws://10.0.0.5:9000/runner", "http://10.0.0.5:9000"},
                           Case{"[::1]:8001", "ws://[::1]:8001/runner", "http://[::1]:8001"},
-                          Case{"my-host_1:65535", "ws://my-host_1:65535/runner", "http://my-host_1:65535"}}) {
+                          Case{"my-host_1:65535", "ws://my-host_1:65535/runner", "http://my-host_1:65535"},
+                          Case{"https://lobby.example", "wss://lobby.example:8970/runner", "https://lobby.example:8970"},
+                          Case{"HTTPS://[::1]:443", "wss://[::1]:443/runner", "https://[::1]:443"},
+                          Case{"http://10.0.0.5", "ws://10.0.0.5:8970/runner", "http://10.0.0.5:8970"}}) {
         SCOPED_TRACE(c.option);
         const auto endpoints = LobbyEndpoints::FromHost(c.option);
         ASSERT_TRUE(endpoints.has_value());
@@ -43,7 +46,9 @@ TEST(LobbyAddress, ABadHostOrPortIsRefusedWithTheReason) {
                           Case{"lobby:65536", "from 1 to 65535"}, Case{"lobby:80x", "from 1 to 65535"},
                           Case{"lobby:", "from 1 to 65535"}, Case{"lobby:-1", "from 1 to 65535"},
                           Case{"lob by", "not a host name"}, Case{"lobby/runner", "not a host name"},
-                          Case{"[::1", "closing ']'"}, Case{"[::1]8000", "after the host"}}) {
+                          Case{"[::1", "closing ']'"}, Case{"[::1]8000", "after the host"},
+                          Case{"https://", "no host"}, Case{"wss://lobby", "from 1 to 65535"},
+                          Case{"https://lobby/runner", "not a host name"}}) {
         SCOPED_TRACE(c.option);
         std::string error;
         EXPECT_FALSE(LobbyEndpoints::FromHost(c.option, &error).has_value());

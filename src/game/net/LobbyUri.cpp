@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace rampion {
 namespace {
@@ -109,17 +110,31 @@ std::optional<LobbyUri> LobbyUri::Parse(std::string_view text, std::string* erro
     return uri;
 }
 
-std::optional<LobbyEndpoints> LobbyEndpoints::FromHost(std::string_view hostAndPort, std::string* error) {
+std::optional<LobbyEndpoints> LobbyEndpoints::FromHost(std::string_view option, std::string* error) {
+    // "https://" before the host: the server speaks TLS, and so do the WebSocket and the login.
+    std::string_view hostAndPort = option;
+    bool secure = false;
+    for (const auto& [prefix, tls] : {std::pair<std::string_view, bool>{"https://", true}, {"http://", false}}) {
+        if (hostAndPort.size() >= prefix.size() &&
+            std::equal(prefix.begin(), prefix.end(), hostAndPort.begin(),
+                       [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); })) {
+            hostAndPort.remove_prefix(prefix.size());
+            secure = tls;
+            break;
+        }
+    }
     std::string host;
     std::string port;
     std::string why;
     if (!SplitHostPort(hostAndPort, host, port, &why)) {
-        Fail(error, "--host '" + std::string(hostAndPort) + "': " + why + " (expected HOST or HOST:PORT)");
+        Fail(error, "--host '" + std::string(option) + "': " + why +
+                        " (expected HOST or HOST:PORT, with https:// before it for a server speaking TLS)");
         return std::nullopt;
     }
     if (port.empty()) port = std::to_string(kDefaultLobbyPort);
     const std::string authority = Bracketed(host) + ":" + port;
-    return LobbyEndpoints{"ws://" + authority + "/runner", "http://" + authority};
+    return secure ? LobbyEndpoints{"wss://" + authority + "/runner", "https://" + authority}
+                  : LobbyEndpoints{"ws://" + authority + "/runner", "http://" + authority};
 }
 
 }  // namespace rampion

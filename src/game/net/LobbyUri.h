@@ -30,14 +30,15 @@ struct LobbyUri {
 // The lobby port of the game server when a host is given without one.
 inline constexpr int kDefaultLobbyPort = 8970;
 
-// The two addresses of one game server, as `--host H[:PORT]` names it.
+// The two addresses of one game server, as `--host [https://]H[:PORT]` names it.
 struct LobbyEndpoints {
     std::string hostUri;
     std::string authUri;
 
     // "H" or "H:PORT" ("[v6]:PORT" for an IPv6 address); the port from 1 to 65535, 8970 when
-    // missing. None with `error` saying why for anything else.
-    static std::optional<LobbyEndpoints> FromHost(std::string_view hostAndPort, std::string* error = nullptr);
+    // missing. "https://" before it names a server speaking TLS (wss and https), "http://" the
+    // plain one. None with `error` saying why for anything else.
+    static std::optional<LobbyEndpoints> FromHost(std::string_view option, std::string* error = nullptr);
 };
 
 }  // namespace rampion
