@@ -5,6 +5,13 @@
 # comes after CMAKE_CXX_FLAGS on the command line, so it wins over a -ffp-contract given there.
 add_compile_options(-ffp-contract=off)
 
+# Line tables (-g1) are enough for backtraces, sanitizer reports and stepping by line; full debug
+# information makes the objects four times bigger and the build a quarter slower. A plain Debug
+# build, or RR_FULL_DEBUG_INFO=ON, keeps all of it for the debugger.
+if(NOT RR_FULL_DEBUG_INFO AND (CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo" OR RR_SANITIZE OR RR_TSAN OR RR_FUZZ))
+  add_compile_options(-g1)
+endif()
+
 add_library(rr_options INTERFACE)
 target_compile_options(rr_options INTERFACE -Wall -Wextra)
 if(RR_WERROR)
@@ -36,6 +43,12 @@ endif()
 # the standard library's <coroutine>, and the lobby client is written with them.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   add_compile_definitions(BOOST_ASIO_HAS_CO_AWAIT=1 BOOST_ASIO_HAS_STD_COROUTINE=1)
+endif()
+# g++ 12 at -O1 with the sanitizers' instrumentation warns about the standard library's own optional,
+# string, regex and memset code (uninitialised members, bounds past the object size) where the
+# plain build sees nothing: false alarms that would drown real warnings of these builds.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND (RR_SANITIZE OR RR_TSAN))
+  target_compile_options(rr_options INTERFACE -Wno-maybe-uninitialized -Wno-stringop-overflow)
 endif()
 if(RR_TSAN)
   target_compile_options(rr_options INTERFACE -O1 -fsanitize=thread -fno-omit-frame-pointer)
