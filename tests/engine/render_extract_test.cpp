@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <iterator>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/render/BlobShadow.h"
@@ -116,7 +116,9 @@ TEST_F(RenderExtractTest, OnlyWhatIsActiveEnabledAndAliveIsDrawnAndThatFromItsWo
 TEST_F(RenderExtractTest, EveryRendererOfAHierarchyIsDrawnFromExactlyItsOwnWorldMatrixEveryFrame) {
     // A runner's shape: a body, its hips, two legs side by side below them, all drawn; each turned
     // and some scaled unevenly, so that another order of the products, a parent's matrix from an
-    // earlier frame or a sibling's in place of one's own shows in the bits.
+    // earlier frame or a sibling's in place of one's own shows in the bits. Then a crowd of small
+    // figures (a drawn trunk, a drawn arm on it), more parents than a frame's worth of matrices
+    // would keep apart by their addresses alone.
     GameObject* body = Shape("Body", PrimitiveMesh::Box, red, {0.3f, 1.1f, -2.7f});
     GameObject* hips = Shape("Hips", PrimitiveMesh::Box, red, {0.1f, -0.45f, 0.2f});
     GameObject* left = Shape("Left", PrimitiveMesh::Box, red, {-0.2f, -0.5f, 0.05f});
@@ -129,17 +131,28 @@ TEST_F(RenderExtractTest, EveryRendererOfAHierarchyIsDrawnFromExactlyItsOwnWorld
     hips->transform().localScale = {1.3f, 0.7f, 0.9f};
     left->transform().SetLocalEulerAngles({41.0f, 0.0f, 7.0f});
     right->transform().localScale = {0.6f, 1.7f, 1.1f};
+    std::vector<const GameObject*> inEnableOrder = {body, hips, left, right};
+    for (int i = 0; i < 150; ++i) {
+        const float f = static_cast<float>(i);
+        GameObject* trunk = Shape("Trunk", PrimitiveMesh::Box, red, {0.7f * f, 0.0f, -0.3f * f});
+        trunk->transform().SetLocalEulerAngles({f, 2.0f * f, 0.5f * f});
+        GameObject* arm = Shape("Arm", PrimitiveMesh::Box, red, {0.4f, 0.2f + 0.01f * f, 0.0f});
+        arm->transform().SetParent(&trunk->transform(), false);
+        arm->transform().localScale = {1.0f + 0.01f * f, 0.5f, 0.8f};
+        inEnableOrder.insert(inEnableOrder.end(), {trunk, arm});
+    }
 
     const auto expectOwnWorldMatrices = [&](const char* when) {
         const engine::DrawBatch* boxes = Null().BatchOf(PrimitiveMesh::Box, *red);
         ASSERT_NE(boxes, nullptr);
-        const GameObject* inEnableOrder[] = {body, hips, left, right};
-        ASSERT_EQ(boxes->transforms.size(), std::size(inEnableOrder));
-        for (std::size_t i = 0; i < std::size(inEnableOrder); ++i) {
+        ASSERT_EQ(boxes->transforms.size(), inEnableOrder.size());
+        int wrong = 0;
+        for (std::size_t i = 0; i < inEnableOrder.size(); ++i) {
             const glm::mat4 expected = inEnableOrder[i]->transform().localToWorldMatrix();
-            EXPECT_EQ(std::memcmp(&boxes->transforms[i], &expected, sizeof expected), 0)
-                << inEnableOrder[i]->name() << " " << when;
+            if (std::memcmp(&boxes->transforms[i], &expected, sizeof expected) == 0) continue;
+            if (++wrong <= 4) ADD_FAILURE() << inEnableOrder[i]->name() << " #" << i << " " << when;
         }
+        EXPECT_EQ(wrong, 0) << "renderers drawn from another matrix than their own, " << when;
     };
     Frames(1);
     expectOwnWorldMatrices("at first");

@@ -99,7 +99,7 @@ RenderFrame RenderSystem::Extract(const DrawingSurface& surface) {
 
 void RenderSystem::ExtractBatches(RenderFrame& frame) {
     batchIndex_.clear();
-    worldMatrices_.Clear();
+    worldMatrices_.Clear(renderers_.size());
     std::vector<DrawBatch> opaque, transparent;
     std::vector<std::pair<bool, std::size_t>> where;  // per batch: (transparent, index in its list)
     renderers_.ForEach([&](MeshRenderer& renderer) {
