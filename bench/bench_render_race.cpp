@@ -18,27 +18,17 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "content/Scenes.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputService.h"
-#include "engine/platform/Platform.h"
 #include "engine/platform/SdlWindowSystem.h"
 #include "engine/render/RenderServer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Engine.h"
-#include "game/autoplay/AutoplayBot.h"
-#include "game/match/GameController.h"
-#include "game/match/SceneController.h"
-#include "game/net/LobbyMessages.h"
-#include "game/opponents/ServerSimulator.h"
-#include "game/persistence/GameData.h"
-#include "game/persistence/StorageController.h"
-#include "game/persistence/StorageManager.h"
 #include "game/track/TileController.h"
+#include "support/RaceBench.h"
 
 namespace {
 
@@ -74,14 +64,6 @@ double FramesPerSecond(const benchmark::State& state, std::chrono::steady_clock:
     return seconds > 0.0 ? static_cast<double>(state.iterations()) / seconds : 0.0;
 }
 
-void ResetSingletons() {
-    rampion::SceneController::ResetForTests();
-    rampion::GameController::ResetForTests();
-    rampion::ServerSimulator::ResetForTests();
-    rampion::StorageManager::ResetForTests();
-    rampion::StorageController::ResetForTests();
-}
-
 void BM_ClearAndSwapOnly(benchmark::State& state) {
     engine::SdlWindowSystem* window = Window();
     if (!window) {
@@ -106,10 +88,7 @@ void BM_FourRunnerRace(benchmark::State& state) {
         state.SkipWithError("no OpenGL 3.3 context can be made here");
         return;
     }
-    const std::filesystem::path dataDir = std::filesystem::temp_directory_path() / "rampion-bench-render-race";
-    std::filesystem::remove_all(dataDir);
-    engine::Platform::SetDataDirectory(dataDir.string());
-    ResetSingletons();
+    const bench_support::FreshGameState fresh("rampion-bench-render-race");
     int runners = 0;
     int batches = 0;
     double fps = 0.0;
@@ -129,20 +108,7 @@ void BM_FourRunnerRace(benchmark::State& state) {
             return;
         }
         engine::RenderSystem::Of(engine);
-        content::BootOptions options;
-        options.engineClockOrigin = std::chrono::system_clock::time_point(std::chrono::seconds(7));
-        // One race, then the finished screen stays: frames past the finish still draw the scene.
-        options.driver = content::BootOptions::Driver{1, false, {}};
-        options.localRunnerSpawned = [](engine::GameObject& runner) { rampion::AttachAutoplayBot(runner); };
-        content::RegisterScenes(engine, std::move(options));
-        engine.LoadScene(content::kBootScene);
-        for (long f = 0; f < kMaxSetupFrames; ++f) {
-            engine.Frame();
-            const rampion::StorageManager* storage = rampion::StorageManager::Instance();
-            if (storage != nullptr && storage->FirstRestoreDone()) break;
-        }
-        // Past the tutorial: a random level against the shipped three opponents.
-        rampion::GameController::DefaultGameDataSource()().LevelFinishedCount = 3;
+        bench_support::BootPastTheTutorial(engine, kMaxSetupFrames);
         const auto racing = [&engine] {
             const rampion::TileController* track = engine.FindObjectOfType<rampion::TileController>();
             return track != nullptr && track->scrollTiles && !track->Finished();
@@ -158,17 +124,13 @@ void BM_FourRunnerRace(benchmark::State& state) {
             }
             fps = FramesPerSecond(state, begin);
         }
-        if (const auto match = rampion::GameController::Instance()->JoinMatch())
-            runners = static_cast<int>(match->players.size());
+        runners = bench_support::RunnersInMatch();
         // What the last frame handed to the renderer, for the report.
         const engine::DrawingSurface surface = engine::RenderServer::Of(engine).surface();
         batches = static_cast<int>(engine::RenderSystem::Of(engine).Extract(surface).batches.size());
         if (const engine::Scene* scene = engine.activeScene()) state.SetLabel(scene->name() + " on " + RendererName());
         engine.RemoveSystem(window);
     }
-    ResetSingletons();
-    engine::Platform::SetDataDirectory("");
-    std::filesystem::remove_all(dataDir);
     state.counters["fps"] = fps;
     state.counters["runners"] = runners;
     state.counters["batches"] = batches;

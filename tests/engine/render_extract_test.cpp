@@ -3,7 +3,9 @@
 // environment and the blob shadows. No GL anywhere.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/render/BlobShadow.h"
@@ -109,6 +111,55 @@ TEST_F(RenderExtractTest, OnlyWhatIsActiveEnabledAndAliveIsDrawnAndThatFromItsWo
     switchedOff->GetComponent<MeshRenderer>()->SetEnabled(true);
     Frames(1);
     EXPECT_EQ(Null().InstancesOf(PrimitiveMesh::Cone), 2u);
+}
+
+TEST_F(RenderExtractTest, EveryRendererOfAHierarchyIsDrawnFromExactlyItsOwnWorldMatrixEveryFrame) {
+    // A runner's shape: a body, its hips, two legs side by side below them, all drawn; each turned
+    // and some scaled unevenly, so that another order of the products, a parent's matrix from an
+    // earlier frame or a sibling's in place of one's own shows in the bits. Then a crowd of small
+    // figures (a drawn trunk, a drawn arm on it), more parents than a frame's worth of matrices
+    // would keep apart by their addresses alone.
+    GameObject* body = Shape("Body", PrimitiveMesh::Box, red, {0.3f, 1.1f, -2.7f});
+    GameObject* hips = Shape("Hips", PrimitiveMesh::Box, red, {0.1f, -0.45f, 0.2f});
+    GameObject* left = Shape("Left", PrimitiveMesh::Box, red, {-0.2f, -0.5f, 0.05f});
+    GameObject* right = Shape("Right", PrimitiveMesh::Box, red, {0.2f, -0.5f, 0.05f});
+    hips->transform().SetParent(&body->transform(), false);
+    left->transform().SetParent(&hips->transform(), false);
+    right->transform().SetParent(&hips->transform(), false);
+    body->transform().SetLocalEulerAngles({3.0f, 37.0f, -11.0f});
+    hips->transform().SetLocalEulerAngles({-17.0f, 5.0f, 29.0f});
+    hips->transform().localScale = {1.3f, 0.7f, 0.9f};
+    left->transform().SetLocalEulerAngles({41.0f, 0.0f, 7.0f});
+    right->transform().localScale = {0.6f, 1.7f, 1.1f};
+    std::vector<const GameObject*> inEnableOrder = {body, hips, left, right};
+    for (int i = 0; i < 150; ++i) {
+        const float f = static_cast<float>(i);
+        GameObject* trunk = Shape("Trunk", PrimitiveMesh::Box, red, {0.7f * f, 0.0f, -0.3f * f});
+        trunk->transform().SetLocalEulerAngles({f, 2.0f * f, 0.5f * f});
+        GameObject* arm = Shape("Arm", PrimitiveMesh::Box, red, {0.4f, 0.2f + 0.01f * f, 0.0f});
+        arm->transform().SetParent(&trunk->transform(), false);
+        arm->transform().localScale = {1.0f + 0.01f * f, 0.5f, 0.8f};
+        inEnableOrder.insert(inEnableOrder.end(), {trunk, arm});
+    }
+
+    const auto expectOwnWorldMatrices = [&](const char* when) {
+        const engine::DrawBatch* boxes = Null().BatchOf(PrimitiveMesh::Box, *red);
+        ASSERT_NE(boxes, nullptr);
+        ASSERT_EQ(boxes->transforms.size(), inEnableOrder.size());
+        int wrong = 0;
+        for (std::size_t i = 0; i < inEnableOrder.size(); ++i) {
+            const glm::mat4 expected = inEnableOrder[i]->transform().localToWorldMatrix();
+            if (std::memcmp(&boxes->transforms[i], &expected, sizeof expected) == 0) continue;
+            if (++wrong <= 4) ADD_FAILURE() << inEnableOrder[i]->name() << " #" << i << " " << when;
+        }
+        EXPECT_EQ(wrong, 0) << "renderers drawn from another matrix than their own, " << when;
+    };
+    Frames(1);
+    expectOwnWorldMatrices("at first");
+    body->transform().localPosition += glm::vec3(0.25f, 0.0f, 3.5f);
+    hips->transform().SetLocalEulerAngles({12.0f, -8.0f, 3.0f});
+    Frames(1);
+    expectOwnWorldMatrices("after the body moved and the hips turned");
 }
 
 TEST_F(RenderExtractTest, ACopiedMaterialIsItsOwnBatchAndLeavesTheOriginalsColour) {

@@ -3,24 +3,17 @@
 // Skipped where no GL 3.3 context can be made.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
-#include <memory>
 #include <string>
 
-#include "engine/core/Log.h"
-#include "engine/platform/SdlWindowSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraState.h"
-#include "engine/render/GlRenderBackend.h"
 #include "engine/render/HeightFog.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/render/Screenshot.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "support/OffscreenGlFixture.h"
 
 using engine::GameObject;
 
@@ -30,23 +23,13 @@ constexpr int kWidth = 160;
 constexpr int kHeight = 120;
 const glm::vec4 kSky{0.2f, 0.3f, 0.4f, 1.0f};
 
-class RenderGlEffectsTest : public ::testing::Test {
+class RenderGlEffectsTest : public testing_support::OffscreenGlTest {
 protected:
+    RenderGlEffectsTest() : OffscreenGlTest({"effects test", kWidth, kHeight, 7u}) {}
+
     void SetUp() override {
-        engine::log::SetConsoleEnabled(false);
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        window_ = std::make_unique<engine::SdlWindowSystem>();
-        if (!window_->Open("effects test", kWidth, kHeight)) GTEST_SKIP() << "no OpenGL 3.3 context here";
-        engine::EngineConfig config;
-        config.headless = false;
-        config.fixedDeltaTime = 1.0f / 60.0f;
-        config.seed = 7u;
-        engine_ = std::make_unique<engine::Engine>(config);
-        engine_->AddSystem(window_.get());
-        engine::RegisterRenderBackends(*engine_);
-        auto* gl = dynamic_cast<engine::GlRenderBackend*>(&engine::RenderServer::Of(*engine_));
-        ASSERT_NE(gl, nullptr);
-        if (!gl->usable()) GTEST_SKIP() << "the OpenGL backend could not start here";
+        OffscreenGlTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
 
         // Camera at the origin looking +z over a grey ground 1 m below, lit from behind.
         camera_ = GameObject::Create("Main Camera");
@@ -64,24 +47,8 @@ protected:
                                                    engine::Material::Create(glm::vec4(0.5f, 0.5f, 0.5f, 1.0f)));
     }
 
-    void TearDown() override {
-        engine_.reset();
-        window_.reset();
-    }
+    engine::Image Shoot(const std::string& name) { return ShootTo(std::string(RR_TEST_BINARY_DIR) + "/" + name); }
 
-    engine::Image Shoot(const std::string& name) {
-        const std::string path = std::string(RR_TEST_BINARY_DIR) + "/" + name;
-        auto& render = engine::RenderSystem::Of(*engine_);
-        render.RequestScreenshot(path);
-        engine_->Frame();
-        EXPECT_EQ(render.lastScreenshotSaved(), std::optional<bool>(true));
-        auto image = engine::ReadPng(path);
-        EXPECT_TRUE(image.has_value());
-        return image ? *image : engine::Image{};
-    }
-
-    std::unique_ptr<engine::SdlWindowSystem> window_;
-    std::unique_ptr<engine::Engine> engine_;
     GameObject* camera_ = nullptr;
 };
 

@@ -6,22 +6,17 @@
 #include <SDL.h>
 
 #include <cstdlib>
-#include <memory>
 #include <string>
 
-#include "engine/core/Log.h"
-#include "engine/platform/SdlWindowSystem.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraState.h"
-#include "engine/render/GlRenderBackend.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderEnvironment.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/render/Screenshot.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "support/OffscreenGlFixture.h"
 
 using engine::GameObject;
 using engine::Material;
@@ -36,31 +31,14 @@ const glm::vec3 kFog{0.9f, 0.85f, 0.5f};
 
 int Channel(float value) { return static_cast<int>(value * 255.0f + 0.5f); }
 
-class RenderGlTest : public ::testing::Test {
+class RenderGlTest : public testing_support::OffscreenGlTest {
 protected:
-    void SetUp() override {
-        engine::log::SetConsoleEnabled(false);
-        // Offscreen unless the run names a driver of its own (a desktop session's).
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        window_ = std::make_unique<engine::SdlWindowSystem>();
-        if (!window_->Open("render test", kWidth, kHeight)) GTEST_SKIP() << "no OpenGL 3.3 context here";
-        engine::EngineConfig config;
-        config.headless = false;
-        config.fixedDeltaTime = 1.0f / 60.0f;
-        config.seed = 7u;
-        engine_ = std::make_unique<engine::Engine>(config);
-        engine_->AddSystem(window_.get());
-        engine::RegisterRenderBackends(*engine_);
-        auto* gl = dynamic_cast<engine::GlRenderBackend*>(&engine::RenderServer::Of(*engine_));
-        ASSERT_NE(gl, nullptr) << "a windowed engine renders with OpenGL";
-        if (!gl->usable()) GTEST_SKIP() << "the OpenGL backend could not start here";
-        BuildScene();
-    }
+    RenderGlTest() : OffscreenGlTest({"render test", kWidth, kHeight, 7u}) {}
 
-    void TearDown() override {
-        // The engine (and its renderer) go while the window's context still lives.
-        engine_.reset();
-        window_.reset();
+    void SetUp() override {
+        OffscreenGlTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        BuildScene();
     }
 
     // Camera at the origin looking +z; a red box 5 m ahead; a ground 1 m below; a light from behind
@@ -106,19 +84,7 @@ protected:
         shadow->opacity = 0.8f;
     }
 
-    engine::Image Shoot(const std::string& name) {
-        const std::string path = std::string(RR_TEST_BINARY_DIR) + "/" + name;
-        auto& render = engine::RenderSystem::Of(*engine_);
-        render.RequestScreenshot(path);
-        engine_->Frame();
-        EXPECT_EQ(render.lastScreenshotSaved(), std::optional<bool>(true));
-        auto image = engine::ReadPng(path);
-        EXPECT_TRUE(image.has_value());
-        return image ? *image : engine::Image{};
-    }
-
-    std::unique_ptr<engine::SdlWindowSystem> window_;
-    std::unique_ptr<engine::Engine> engine_;
+    engine::Image Shoot(const std::string& name) { return ShootTo(std::string(RR_TEST_BINARY_DIR) + "/" + name); }
 };
 
 ::testing::AssertionResult Near(glm::u8vec4 pixel, glm::ivec3 expected, int tolerance) {

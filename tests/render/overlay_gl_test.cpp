@@ -7,17 +7,12 @@
 #include <SDL.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 
-#include "engine/core/Log.h"
 #include "engine/input/InputService.h"
-#include "engine/platform/SdlWindowSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlRenderBackend.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/render/Screenshot.h"
 #include "engine/render/overlay/FontLibrary.h"
 #include "engine/render/overlay/UiCanvas.h"
 #include "engine/render/overlay/UiImage.h"
@@ -25,6 +20,7 @@
 #include "engine/render/overlay/UiText.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "support/OffscreenGlFixture.h"
 #include "support/TestDataDir.h"
 
 using engine::GameObject;
@@ -34,31 +30,17 @@ namespace {
 constexpr int kWidth = 200;
 constexpr int kHeight = 150;
 
-class OverlayGlTest : public ::testing::Test {
+class OverlayGlTest : public testing_support::OffscreenGlTest {
 protected:
+    OverlayGlTest() : OffscreenGlTest({"overlay test", kWidth, kHeight, 11u}) {}
+
     void SetUp() override {
-        engine::log::SetConsoleEnabled(false);
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        window_ = std::make_unique<engine::SdlWindowSystem>();
-        if (!window_->Open("overlay test", kWidth, kHeight)) GTEST_SKIP() << "no OpenGL 3.3 context here";
-        engine::EngineConfig config;
-        config.headless = false;
-        config.fixedDeltaTime = 1.0f / 60.0f;
-        config.seed = 11u;
-        engine_ = std::make_unique<engine::Engine>(config);
-        engine_->AddSystem(window_.get());
-        engine::RegisterRenderBackends(*engine_);
-        auto* gl = dynamic_cast<engine::GlRenderBackend*>(&engine::RenderServer::Of(*engine_));
-        ASSERT_NE(gl, nullptr);
-        if (!gl->usable()) GTEST_SKIP() << "the OpenGL backend could not start here";
+        OffscreenGlTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         engine_->CreateScene("Overlay");
         BuildWall();
         canvas_ = GameObject::Create("Canvas");
         canvas_->AddComponent<engine::UiCanvas>();
-    }
-    void TearDown() override {
-        engine_.reset();
-        window_.reset();
     }
 
     // A camera looking at a glowing red wall that fills the whole picture.
@@ -83,20 +65,9 @@ protected:
     }
 
     engine::Image Shoot(const std::string& name) {
-        const std::filesystem::path folder = testing_support::TestDataDir("render");
-        std::filesystem::create_directories(folder);
-        const std::string path = (folder / name).string();
-        auto& render = engine::RenderSystem::Of(*engine_);
-        render.RequestScreenshot(path);
-        engine_->Frame();
-        EXPECT_EQ(render.lastScreenshotSaved(), std::optional<bool>(true));
-        auto image = engine::ReadPng(path);
-        EXPECT_TRUE(image.has_value());
-        return image ? *image : engine::Image{};
+        return ShootTo(std::filesystem::path(testing_support::TestDataDir("render")) / name);
     }
 
-    std::unique_ptr<engine::SdlWindowSystem> window_;
-    std::unique_ptr<engine::Engine> engine_;
     GameObject* canvas_ = nullptr;
 };
 

@@ -21,7 +21,7 @@ constexpr int kRecordFloats = 11;  // centre x, y, z, size, colour r, g, b, a, s
 // its streak. A disc's quad is spread along the camera's right and up (the rows of the view
 // matrix); a streak's along its own direction, as long as the streak plus its size, and across
 // it as wide as its size, turned about that direction to face the camera.
-constexpr const char* kParticleVertex = R"(#version 330 core
+constexpr const char* kParticleVertex = R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 aCenterSize;
 layout(location = 2) in vec4 aColor;
@@ -56,7 +56,7 @@ void main() {
 }
 )";
 
-constexpr const char* kParticleFragmentHead = R"(#version 330 core
+constexpr const char* kParticleFragmentHead = R"(
 in vec2 vCorner;
 in vec4 vColor;
 in vec3 vWorldPosition;

@@ -7,6 +7,11 @@
 namespace engine {
 namespace {
 
+// Every program of the backend is written for GLSL 3.30 core, the language of the GL 3.3 context
+// the window asks for. The version line must come first, so it is put in front here and the
+// sources start straight after it (each with its own line break).
+constexpr const char* kGlslVersion = "#version 330 core";
+
 std::string ShaderLog(GLuint shader) {
     GLint length = 0;
     glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
@@ -25,7 +30,8 @@ std::string ProgramLog(GLuint program) {
 
 GLuint Compile(const std::string& name, GLenum stage, const char* source) {
     const GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* const pieces[] = {kGlslVersion, source};
+    glShaderSource(shader, 2, pieces, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

@@ -15,7 +15,8 @@ public:
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;
 
-    // Compiles and links; false with the compiler's or linker's words in the log.
+    // Compiles and links; false with the compiler's or linker's words in the log. The sources
+    // leave out the #version line: Build puts the one the backend writes for in front of both.
     bool Build(const std::string& name, const char* vertexSource, const char* fragmentSource);
     // Forgets the program without deleting it: its context is gone and took it along.
     void Abandon() { program_ = 0; }

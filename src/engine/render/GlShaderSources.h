@@ -1,5 +1,6 @@
 #pragma once
-// The GLSL 3.30 programs of the OpenGL backend.
+// The GLSL 3.30 programs of the OpenGL backend, without their #version line: GlProgram::Build
+// puts that in front of every source.
 //
 // Lighting is deliberately simple, for a flat-coloured toy world that stays fast in software GL:
 // Lambert diffuse from the one directional light plus a flat ambient, the material's emission on
@@ -9,7 +10,7 @@ namespace engine::gl_shaders {
 
 // Instanced meshes: per vertex a position and a normal, per instance the model matrix
 // (attribute locations 2 to 5, one column each).
-inline constexpr const char* kMeshVertex = R"(#version 330 core
+inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 aModel;
@@ -59,7 +60,7 @@ float FogCover(vec3 worldPosition) {
 }
 )";
 
-inline constexpr const char* kMeshFragmentHead = R"(#version 330 core
+inline constexpr const char* kMeshFragmentHead = R"(
 in vec3 vWorldPosition;
 in vec3 vNormal;
 uniform vec4 uColor;
@@ -81,7 +82,7 @@ void main() {
 
 // Blob shadows: the plane mesh laid on the ground at each shadow, per instance the centre and the
 // radius (location 2) and the opacity (location 3); dark in the middle, fading to nothing at the rim.
-inline constexpr const char* kShadowVertex = R"(#version 330 core
+inline constexpr const char* kShadowVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec4 aCenterRadius;
 layout(location = 3) in float aOpacity;
@@ -100,7 +101,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kShadowFragmentHead = R"(#version 330 core
+inline constexpr const char* kShadowFragmentHead = R"(
 in vec2 vDisc;
 in float vOpacity;
 in vec3 vWorldPosition;

@@ -99,6 +99,7 @@ RenderFrame RenderSystem::Extract(const DrawingSurface& surface) {
 
 void RenderSystem::ExtractBatches(RenderFrame& frame) {
     batchIndex_.clear();
+    worldMatrices_.Clear(renderers_.size());
     std::vector<DrawBatch> opaque, transparent;
     std::vector<std::pair<bool, std::size_t>> where;  // per batch: (transparent, index in its list)
     renderers_.ForEach([&](MeshRenderer& renderer) {
@@ -118,7 +119,7 @@ void RenderSystem::ExtractBatches(RenderFrame& frame) {
             where.emplace_back(material->transparent(), list.size() - 1);
         }
         const auto [isTransparent, index] = where[found->second];
-        (isTransparent ? transparent : opaque)[index].transforms.push_back(renderer.transform().localToWorldMatrix());
+        (isTransparent ? transparent : opaque)[index].transforms.push_back(worldMatrices_.Of(renderer.transform()));
     });
     frame.batches = std::move(opaque);
     frame.batches.insert(frame.batches.end(), std::make_move_iterator(transparent.begin()),

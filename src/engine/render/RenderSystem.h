@@ -16,6 +16,7 @@
 #include "engine/render/RenderRegistry.h"
 #include "engine/render/ScreenshotRequest.h"
 #include "engine/render/ViewMath.h"
+#include "engine/render/WorldMatrixMemo.h"
 #include "engine/scene/Engine.h"
 
 namespace engine {
@@ -90,6 +91,8 @@ private:
     std::unordered_set<uint64_t> warnedBadFog_;
     /** Scratch of Extract: (mesh, material id) to the batch's index. */
     std::unordered_map<uint64_t, std::size_t> batchIndex_;
+    /** Scratch of Extract: the world matrices of this frame's renderers and their parents. */
+    WorldMatrixMemo worldMatrices_;
 };
 
 }  // namespace engine

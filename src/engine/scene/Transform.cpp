@@ -56,7 +56,7 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
+glm::mat4 Transform::localMatrix() const {
     // Translation x rotation x scale, written out: the rotation's columns scaled, the position as
     // the last column. The same numbers as multiplying the three matrices (every term the product
     // adds is an exact 0 or 1 times a value), for a third of the work: every drawn object and
@@ -66,8 +66,12 @@ glm::mat4 Transform::localToWorldMatrix() const {
     local[1] *= localScale.y;
     local[2] *= localScale.z;
     local[3] = glm::vec4(localPosition, 1.0f);
-    if (const Transform* p = parent()) return p->localToWorldMatrix() * local;
     return local;
+}
+
+glm::mat4 Transform::localToWorldMatrix() const {
+    if (const Transform* p = parent()) return p->localToWorldMatrix() * localMatrix();
+    return localMatrix();
 }
 
 glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }

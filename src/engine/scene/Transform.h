@@ -32,6 +32,8 @@ public:
     void SetRotation(const glm::quat& world);
     glm::vec3 lossyScale() const;
 
+    // This transform's own translation x rotation x scale, without its parents'.
+    glm::mat4 localMatrix() const;
     glm::mat4 localToWorldMatrix() const;
     glm::mat4 worldToLocalMatrix() const;
     glm::vec3 TransformPoint(const glm::vec3& local) const;

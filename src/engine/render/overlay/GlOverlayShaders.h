@@ -1,11 +1,12 @@
 #pragma once
-// The GLSL 3.30 program of the 2D layer. Positions arrive in pixels of the surface (origin
-// top-left); every item is drawn with its own uniforms: a plain or textured quad with rounded
-// corners and a fill, or a text run from a coverage atlas with an optional outline. The rules of
-// the corners and the fill match OverlayQuadCovers (OverlayItem.cpp), pixel centre by pixel centre.
+// The GLSL 3.30 program of the 2D layer (its #version line comes from GlProgram::Build).
+// Positions arrive in pixels of the surface (origin top-left); every item is drawn with its own
+// uniforms: a plain or textured quad with rounded corners and a fill, or a text run from a
+// coverage atlas with an optional outline. The rules of the corners and the fill match
+// OverlayQuadCovers (OverlayItem.cpp), pixel centre by pixel centre.
 namespace engine::gl_shaders {
 
-inline constexpr const char* kOverlayVertex = R"(#version 330 core
+inline constexpr const char* kOverlayVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec2 aLocal;
@@ -19,7 +20,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kOverlayFragment = R"(#version 330 core
+inline constexpr const char* kOverlayFragment = R"(
 in vec2 vUv;
 in vec2 vLocal;
 uniform int uMode;            // 0 plain, 1 textured, 2 text
