@@ -52,6 +52,11 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND (RR_SANITIZE OR RR_TSAN))
 endif()
 if(RR_TSAN)
   target_compile_options(rr_options INTERFACE -O1 -fsanitize=thread -fno-omit-frame-pointer)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # Every Asio header says that the thread sanitizer does not follow atomic_thread_fence; the
+    # threaded code of our own does not use fences, and the warning repeats for each file.
+    target_compile_options(rr_options INTERFACE -Wno-tsan)
+  endif()
   target_link_options(rr_options INTERFACE -fsanitize=thread)
 endif()
 
