@@ -17,6 +17,7 @@
 
 #include <glm/glm.hpp>
 
+#include "content/look/LevelLook.h"
 #include "engine/core/Log.h"
 #include "engine/platform/SdlWindowSystem.h"
 #include "engine/render/Screenshot.h"
@@ -146,6 +147,41 @@ TEST_F(ScreenshotsTest, ARaceInEachLevelShowsASceneOfItsOwn) {
             const double apart = glm::distance(pictures[kLevels[a]].mean, pictures[kLevels[b]].mean);
             EXPECT_GE(apart, 20.0) << kLevels[a] << " and " << kLevels[b] << " look alike";
         }
+}
+
+// The pixels of the bottom `rows` rows within 2 of `colour` on every channel.
+std::size_t PixelsOfColourAtTheBottom(const engine::Image& image, int rows, const glm::vec4& colour) {
+    const glm::ivec3 wanted = glm::ivec3(glm::round(glm::vec3(colour) * 255.0f));
+    std::size_t found = 0;
+    for (int y = image.height - rows; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const glm::ivec3 pixel = glm::ivec3(glm::u8vec3(image.At(x, y)));
+            const glm::ivec3 off = glm::abs(pixel - wanted);
+            if (off.x <= 2 && off.y <= 2 && off.z <= 2) ++found;
+        }
+    return found;
+}
+
+TEST_F(ScreenshotsTest, RightAfterTheFrontTileIsRecycledTheGroundStillFillsTheBottomOfThePicture) {
+    // With seed 11 at this step the race starts at frame 415 and the start tile falls behind 30 m
+    // (72 frames at 25 m/s) later: frame 488 is the second frame with the next tile in front,
+    // while that tile's near end is still inside the race camera's view, in every level.
+    std::map<std::string, std::future<Shot>> runs;
+    for (const std::string& level : kLevels)
+        runs[level] = std::async(std::launch::async, TakeShot, "recycled-" + level,
+                                 std::vector<std::string>{"--level", level, "--autoplay", "--fixed-dt", kStep,
+                                                          "--frames", "488", "--seed", kSeed});
+    for (const std::string& level : kLevels) {
+        SCOPED_TRACE(level);
+        const Shot shot = runs[level].get();
+        ASSERT_EQ(shot.run.exitCode, 0) << shot.run.err;
+        ASSERT_TRUE(shot.picture.has_value());
+        ExpectShowsAScene(Summarize(*shot.picture));
+        // The sky is the camera's clear colour: seen at the bottom, it is the void below the
+        // cut end of the track.
+        EXPECT_EQ(PixelsOfColourAtTheBottom(*shot.picture, 16, content::look::PaletteOf(level).skyHorizon), 0u)
+            << "the sky shows below the track in " << ShotsDir() << "/recycled-" << level << ".png";
+    }
 }
 
 TEST_F(ScreenshotsTest, ASeededRunOnAFixedStepTakesTheSamePictureEveryTime) {

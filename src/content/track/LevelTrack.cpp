@@ -10,6 +10,7 @@
 #include "content/look/FinishArch.h"
 #include "content/look/LevelLook.h"
 #include "content/look/Scenery.h"
+#include "content/track/TrackTail.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/fsm/StateMachine.h"
@@ -264,6 +265,13 @@ std::shared_ptr<const TrackContent> LoadLevelContent(const std::string& levelNam
     }
 }
 
+// The width the track opens with; the tail behind the front tile is that wide too.
+float StartTileWidth(const TrackContent& level) {
+    for (const rampion::TileTemplate& tile : level.tiles)
+        if (tile.tileType == rampion::TileType::start) return tile.ground.width;
+    return rampion::TileGround{}.width;
+}
+
 }  // namespace
 
 std::string TileTemplatePath(std::string_view level, std::string_view tile) { return PathOf(level, "Tiles", tile); }
@@ -286,6 +294,7 @@ engine::GameObject* BuildTrack(std::shared_ptr<const TrackContent> level) {
     controller->groups = std::move(templates.groups);
     controller->obstacles = std::move(templates.obstacles);
     controller->collectibles = std::move(templates.collectibles);
+    AddTrackTail(level->level, *track, StartTileWidth(*level));
     controller->content = std::move(level);
     return track;
 }
