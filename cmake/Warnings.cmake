@@ -48,7 +48,7 @@ endif()
 # string, regex and memset code (uninitialised members, bounds past the object size) where the
 # plain build sees nothing: false alarms that would drown real warnings of these builds.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND (RR_SANITIZE OR RR_TSAN))
-  target_compile_options(rr_options INTERFACE -Wno-maybe-uninitialized -Wno-stringop-overflow)
+  target_compile_options(rr_options INTERFACE -Wno-maybe-uninitialized -Wno-stringop-overflow -Wno-array-bounds)
 endif()
 if(RR_TSAN)
   target_compile_options(rr_options INTERFACE -O1 -fsanitize=thread -fno-omit-frame-pointer)
@@ -59,6 +59,22 @@ if(RR_TSAN)
   endif()
   target_link_options(rr_options INTERFACE -fsanitize=thread)
 endif()
+
+# RR_UNITY_BUILD: a library's sources are compiled in batches of RR_UNITY_BATCH files, one
+# translation unit each, so that the headers and the templates they share are compiled once per
+# batch, not once per file (builds that start from nothing, such as CI's, take far less time).
+# Not in the fuzz build: a fuzz target links only the objects it needs, and a batch holding the
+# game's server communication would need the lobby client that build leaves out.
+function(rr_unity_build target)
+  if(RR_UNITY_BUILD AND NOT RR_FUZZ)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${RR_UNITY_BATCH})
+    # g++ takes the sources included into a batch for headers, and then warns that a coroutine's
+    # frame holds a type of an anonymous namespace "in a header".
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
+endfunction()
 
 # A library target from every .cpp below a folder; an interface target while the folder is empty.
 function(rr_glob_library name dir)
@@ -71,6 +87,7 @@ function(rr_glob_library name dir)
   endif()
   if(sources)
     add_library(${name} STATIC ${sources})
+    rr_unity_build(${name})
     target_link_libraries(${name} PUBLIC rr_options ${ARGN})
     target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
   else()

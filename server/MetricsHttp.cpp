@@ -16,7 +16,7 @@ using asio::ip::tcp;
 
 namespace {
 
-constexpr auto kRequestTimeout = std::chrono::seconds(10);
+constexpr auto kMetricsRequestTimeout = std::chrono::seconds(10);
 
 // One request, one answer, then the connection closes: a scraper asks rarely.
 class MetricsSession : public std::enable_shared_from_this<MetricsSession> {
@@ -24,7 +24,7 @@ public:
     MetricsSession(tcp::socket socket, const ServerMetrics& metrics) : stream_(std::move(socket)), metrics_(metrics) {}
 
     void Run() {
-        stream_.expires_after(kRequestTimeout);
+        stream_.expires_after(kMetricsRequestTimeout);
         http::async_read(stream_, buffer_, request_, [self = shared_from_this()](beast::error_code error, size_t) {
             if (!error) self->Respond();
         });

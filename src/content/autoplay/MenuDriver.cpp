@@ -16,7 +16,6 @@
 namespace content::autoplay {
 namespace {
 
-constexpr const char* kMenuScene = "Menue";
 // The race that ends the tutorial: its finished screen leads back to the menu, whatever is pressed.
 constexpr int32_t kTutorialEndingRace = 3;
 

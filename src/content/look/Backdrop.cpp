@@ -14,8 +14,6 @@ namespace {
 using engine::GameObject;
 using engine::PrimitiveMesh;
 
-const glm::vec3 kX(1.0f, 0.0f, 0.0f);
-const glm::vec3 kZ(0.0f, 0.0f, 1.0f);
 
 void Mesas(const PropBuilder& b) {
     const glm::vec4 mesas[] = {{-46.0f, 30.0f, 22.0f, 11.0f}, {-26.0f, 56.0f, 26.0f, 14.0f}, {32.0f, 50.0f, 24.0f, 12.0f},

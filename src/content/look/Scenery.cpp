@@ -16,9 +16,6 @@ namespace {
 using engine::GameObject;
 using engine::PrimitiveMesh;
 
-const glm::vec3 kX(1.0f, 0.0f, 0.0f);
-const glm::vec3 kY(0.0f, 1.0f, 0.0f);
-const glm::vec3 kZ(0.0f, 0.0f, 1.0f);
 
 // A prop is built in its own frame: +z is its front, facing the track; x runs along the track.
 // `front` and `back` are how far it reaches before and behind its origin, so the layout can keep

@@ -18,6 +18,11 @@ class Material;
 
 namespace content::look {
 
+// The axes props are turned about.
+inline const glm::vec3 kX(1.0f, 0.0f, 0.0f);
+inline const glm::vec3 kY(0.0f, 1.0f, 0.0f);
+inline const glm::vec3 kZ(0.0f, 0.0f, 1.0f);
+
 // One material per level and name, made once and shared by every object that wears it, so each
 // colour of the scenery is one batch for the renderer. `glow` adds that much of the colour as
 // emission (lamps, neon, crystals).

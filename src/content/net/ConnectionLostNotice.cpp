@@ -1,5 +1,6 @@
 #include "content/net/ConnectionLostNotice.h"
 
+#include "content/Scenes.h"
 #include "engine/core/Log.h"
 #include "engine/render/overlay/UiCanvas.h"
 #include "engine/render/overlay/UiImage.h"
@@ -11,7 +12,6 @@
 namespace content {
 namespace {
 
-constexpr const char* kMenuScene = "Menue";
 constexpr const char* kHeadline = "No connection to the game server";
 // Over the race's own interface.
 constexpr int kSortOrder = 100;

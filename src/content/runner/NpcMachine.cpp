@@ -14,19 +14,19 @@ using rampion::ParticleEffect;
 
 namespace {
 
-void BeginRunning(StateMachine& m) {
+void BeginNpcRunning(StateMachine& m) {
     if (m.GetString(kPreviousMotionVariable) == kJumpingState) PlayRunnerParticle(m, ParticleEffect::Land);
 }
 
-void BeginSliding(StateMachine& m) {
+void BeginNpcSliding(StateMachine& m) {
     m.SetFloat(kLiftVariable, 0.0f);
     LieDown(m);
     PlayRunnerParticle(m, ParticleEffect::Slide);
 }
 
-void BeginHit(StateMachine& m) { PlayRunnerParticle(m, ParticleEffect::Hit); }
+void BeginNpcHit(StateMachine& m) { PlayRunnerParticle(m, ParticleEffect::Hit); }
 
-void CountSpeed(StateMachine& m) {
+void CountNpcSpeed(StateMachine& m) {
     CountSpeedBoost(m);
     PlayRunnerParticle(m, ParticleEffect::CollectibleSpeed);
 }
@@ -47,12 +47,12 @@ StateMachine* AddNpcMachine(engine::GameObject& runner, engine::GameObject* body
 
     // An opponent does what its updates say, whatever it is doing: every event starts its
     // motion from any state (a motion already running carries on).
-    AddMotion(*m, {kRunningState, 0.0f, false, BeginRunning, KeepPace});
+    AddMotion(*m, {kRunningState, 0.0f, false, BeginNpcRunning, KeepPace});
     AddMotion(*m, {kJumpingState, kJumpSeconds, true, nullptr, nullptr, kAnimJump}).On(kMotionOverEvent, kRunningState);
-    AddMotion(*m, {kSlidingState, kSlideSeconds, false, BeginSliding, nullptr, kAnimSlide}).On(kMotionOverEvent, kRunningState);
-    AddMotion(*m, {kStumblingState, kStumbleSeconds, false, BeginHit, nullptr, kAnimStumble}).On(kMotionOverEvent, kRunningState);
+    AddMotion(*m, {kSlidingState, kSlideSeconds, false, BeginNpcSliding, nullptr, kAnimSlide}).On(kMotionOverEvent, kRunningState);
+    AddMotion(*m, {kStumblingState, kStumbleSeconds, false, BeginNpcHit, nullptr, kAnimStumble}).On(kMotionOverEvent, kRunningState);
     AddMotion(*m, {kPunchingState, kPunchSeconds, false, RecordPunchSide, nullptr, kAnimPunch}).On(kMotionOverEvent, kRunningState);
-    AddMotion(*m, {kHitState, kHitSeconds, false, BeginHit, nullptr, kAnimHit}).On(kMotionOverEvent, kRunningState);
+    AddMotion(*m, {kHitState, kHitSeconds, false, BeginNpcHit, nullptr, kAnimHit}).On(kMotionOverEvent, kRunningState);
     AddMotion(*m, {kFinishedState, 0.0f, false, nullptr, nullptr, kAnimCheer});
     m->AddGlobalTransition(kNpcJumpsEvent, kJumpingState);
     m->AddGlobalTransition(kNpcDucksEvent, kSlidingState);
@@ -60,7 +60,7 @@ StateMachine* AddNpcMachine(engine::GameObject& runner, engine::GameObject* body
     m->AddGlobalTransition(kNpcPunchesEvent, kPunchingState);
     m->AddGlobalTransition(kNpcHitEvent, kHitState);
     m->AddGlobalTransition(rampion::kFinishedLineReachedEvent, kFinishedState);
-    AddReaction(*m, "Speed Collected", kNpcCollidedSpeedEvent, CountSpeed);
+    AddReaction(*m, "Speed Collected", kNpcCollidedSpeedEvent, CountNpcSpeed);
     return m;
 }
 

@@ -6,7 +6,7 @@
 // whichever component they hold:
 //
 //   // AnimationEventReceiver.cpp
-//   const bool kMethods = engine::MethodTable<AnimationEventReceiver>::Bind({
+//   const bool kAnimationEventReceiverMethods = engine::MethodTable<AnimationEventReceiver>::Bind({
 //       {"DisableOnAnimationFinished", &AnimationEventReceiver::DisableOnAnimationFinished},
 //       {"PlayAudio", &AnimationEventReceiver::PlayAudio},  // void PlayAudio(int)
 //   });

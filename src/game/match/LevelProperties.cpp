@@ -4,7 +4,7 @@
 
 namespace rampion {
 namespace {
-constexpr const char* kRecord = "LevelProperties";
+constexpr const char* kLevelPropertiesRecord = "LevelProperties";
 
 template <class Json>
 void Write(Json& j, const LevelProperties& level) {
@@ -21,15 +21,15 @@ void Write(Json& j, const LevelProperties& level) {
 template <class Json>
 void Read(const Json& j, LevelProperties& level) {
     using json_fields::Read;
-    json_fields::RequireObject(j, kRecord);
+    json_fields::RequireObject(j, kLevelPropertiesRecord);
     LevelProperties read;
-    Read(j, kRecord, "type", read.type);
-    Read(j, kRecord, "seed1", read.seed1);
-    Read(j, kRecord, "seed2", read.seed2);
-    Read(j, kRecord, "obstacleProbability", read.obstacleProbability);
-    Read(j, kRecord, "collectibleProbability", read.collectibleProbability);
-    Read(j, kRecord, "tileCount", read.tileCount);
-    Read(j, kRecord, "maxHeightLevel", read.maxHeightLevel);
+    Read(j, kLevelPropertiesRecord, "type", read.type);
+    Read(j, kLevelPropertiesRecord, "seed1", read.seed1);
+    Read(j, kLevelPropertiesRecord, "seed2", read.seed2);
+    Read(j, kLevelPropertiesRecord, "obstacleProbability", read.obstacleProbability);
+    Read(j, kLevelPropertiesRecord, "collectibleProbability", read.collectibleProbability);
+    Read(j, kLevelPropertiesRecord, "tileCount", read.tileCount);
+    Read(j, kLevelPropertiesRecord, "maxHeightLevel", read.maxHeightLevel);
     level = std::move(read);
 }
 }  // namespace

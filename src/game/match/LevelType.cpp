@@ -2,7 +2,7 @@
 
 namespace rampion {
 namespace {
-const TwoWayNameTable& Table() {
+const TwoWayNameTable& LevelTypeTable() {
     static const TwoWayNameTable table({
         {"WILD_WEST", "Wildwest"},
         {"NEW_YORK", "Wallstreet"},
@@ -15,17 +15,17 @@ const TwoWayNameTable& Table() {
 }  // namespace
 
 const std::string& LevelType::GetClientType(std::string_view levelNameServer) {
-    return Table().GetClientType(levelNameServer);
+    return LevelTypeTable().GetClientType(levelNameServer);
 }
 
 const std::string& LevelType::GetServerType(std::string_view levelNameClient) {
-    return Table().GetServerType(levelNameClient);
+    return LevelTypeTable().GetServerType(levelNameClient);
 }
 
-const std::string& LevelType::GetClientTypeByIndex(int index) { return Table().GetClientTypeByIndex(index); }
+const std::string& LevelType::GetClientTypeByIndex(int index) { return LevelTypeTable().GetClientTypeByIndex(index); }
 
-const NameDictionary& LevelType::serverToClientDictionary() { return Table().serverToClientDictionary(); }
+const NameDictionary& LevelType::serverToClientDictionary() { return LevelTypeTable().serverToClientDictionary(); }
 
-const NameDictionary& LevelType::clientToServerDictionary() { return Table().clientToServerDictionary(); }
+const NameDictionary& LevelType::clientToServerDictionary() { return LevelTypeTable().clientToServerDictionary(); }
 
 }  // namespace rampion

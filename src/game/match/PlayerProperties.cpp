@@ -4,7 +4,7 @@
 
 namespace rampion {
 namespace {
-constexpr const char* kRecord = "PlayerProperties";
+constexpr const char* kPlayerPropertiesRecord = "PlayerProperties";
 
 template <class Json>
 void Write(Json& j, const PlayerProperties& player) {
@@ -18,12 +18,12 @@ void Write(Json& j, const PlayerProperties& player) {
 template <class Json>
 void Read(const Json& j, PlayerProperties& player) {
     using json_fields::Read;
-    json_fields::RequireObject(j, kRecord);
+    json_fields::RequireObject(j, kPlayerPropertiesRecord);
     PlayerProperties read;
-    Read(j, kRecord, "type", read.type);
-    Read(j, kRecord, "outfit", read.outfit);
-    Read(j, kRecord, "nickname", read.nickname);
-    Read(j, kRecord, "index", read.index);
+    Read(j, kPlayerPropertiesRecord, "type", read.type);
+    Read(j, kPlayerPropertiesRecord, "outfit", read.outfit);
+    Read(j, kPlayerPropertiesRecord, "nickname", read.nickname);
+    Read(j, kPlayerPropertiesRecord, "index", read.index);
     player = std::move(read);
 }
 }  // namespace

@@ -2,7 +2,7 @@
 
 namespace rampion {
 namespace {
-const TwoWayNameTable& Table() {
+const TwoWayNameTable& PlayerTypeTable() {
     static const TwoWayNameTable table({
         {"TAMAREK", "Tamarek"},
         {"BIG_TUMBLEWEED", "Big Tumbleweed"},
@@ -20,19 +20,19 @@ const TwoWayNameTable& Table() {
 }  // namespace
 
 const std::string& PlayerType::GetClientType(std::string_view playerTypeServer) {
-    return Table().GetClientType(playerTypeServer);
+    return PlayerTypeTable().GetClientType(playerTypeServer);
 }
 
 const std::string& PlayerType::GetServerType(std::string_view playerTypeClient) {
-    return Table().GetServerType(playerTypeClient);
+    return PlayerTypeTable().GetServerType(playerTypeClient);
 }
 
-const std::string& PlayerType::GetClientTypeByIndex(int index) { return Table().GetClientTypeByIndex(index); }
+const std::string& PlayerType::GetClientTypeByIndex(int index) { return PlayerTypeTable().GetClientTypeByIndex(index); }
 
-std::vector<std::string> PlayerType::GetClientValues() { return Table().GetClientValues(); }
+std::vector<std::string> PlayerType::GetClientValues() { return PlayerTypeTable().GetClientValues(); }
 
-const NameDictionary& PlayerType::serverToClientDictionary() { return Table().serverToClientDictionary(); }
+const NameDictionary& PlayerType::serverToClientDictionary() { return PlayerTypeTable().serverToClientDictionary(); }
 
-const NameDictionary& PlayerType::clientToServerDictionary() { return Table().clientToServerDictionary(); }
+const NameDictionary& PlayerType::clientToServerDictionary() { return PlayerTypeTable().clientToServerDictionary(); }
 
 }  // namespace rampion

@@ -12,7 +12,7 @@ using json_fields::Read;
 
 // Parses the text of one record; malformed text becomes the same kind of error as a bad field.
 // Not only syntax errors: a number too large for a double (1e400) is refused as out of range.
-Json Parse(std::string_view text, const char* record) {
+Json ParseLobbyJson(std::string_view text, const char* record) {
     try {
         return Json::parse(text);
     } catch (const Json::exception& error) {
@@ -22,7 +22,7 @@ Json Parse(std::string_view text, const char* record) {
 
 template <class Record>
 Record Decode(std::string_view text) {
-    return Parse(text, Record::kTypeName).template get<Record>();
+    return ParseLobbyJson(text, Record::kTypeName).template get<Record>();
 }
 
 template <class Record>
@@ -54,7 +54,7 @@ void from_json(const Json& j, ServerMessage& message) {
 std::string ServerMessage::ToJson() const { return Encode(*this); }
 
 ServerMessage ServerMessage::FromJson(std::string_view text) {
-    return Parse(text, "ServerMessage").get<ServerMessage>();
+    return ParseLobbyJson(text, "ServerMessage").get<ServerMessage>();
 }
 
 // --- FindMatchMessage ---

@@ -7,7 +7,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json Parse(std::string_view text, const char* record) {
+Json ParseLoginJson(std::string_view text, const char* record) {
     try {
         return Json::parse(text);
     } catch (const Json::parse_error& error) {
@@ -26,7 +26,7 @@ std::string AnonymousRequest::ToJson() const {
 
 AnonymousRequest AnonymousRequest::FromJson(std::string_view text) {
     constexpr const char* kRecord = "AnonymousRequest";
-    const Json j = Parse(text, kRecord);
+    const Json j = ParseLoginJson(text, kRecord);
     json_fields::RequireObject(j, kRecord);
     AnonymousRequest read;
     json_fields::Read(j, kRecord, "clientIdentifier", read.clientIdentifier);
@@ -42,7 +42,7 @@ std::string AuthToken::ToJson() const {
 
 AuthToken AuthToken::FromJson(std::string_view text) {
     constexpr const char* kRecord = "AuthToken";
-    const Json j = Parse(text, kRecord);
+    const Json j = ParseLoginJson(text, kRecord);
     json_fields::RequireObject(j, kRecord);
     AuthToken read;
     // The parse error of a wrong type names the field and its JSON type, never the value.

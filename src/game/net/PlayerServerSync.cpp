@@ -10,18 +10,13 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "game/match/GameController.h"
+#include "game/net/EventPayload.h"
 #include "game/net/LobbyMessages.h"
 
 namespace rampion {
 namespace {
 
 Vector3 ToVector3(const glm::vec3& v) { return Vector3(v.x, v.y, v.z); }
-
-std::vector<uint8_t> LittleEndian(int32_t value) {
-    const auto bits = static_cast<uint32_t>(value);
-    return {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8), static_cast<uint8_t>(bits >> 16),
-            static_cast<uint8_t>(bits >> 24)};
-}
 
 }  // namespace
 
@@ -277,7 +272,7 @@ void PlayerServerSync::OnPlayerDuck(const PlayerDuckEvent& message) {
 }
 
 void PlayerServerSync::OnPlayerStumble(const PlayerStumbleEvent& message) {
-    AddEvent(PlayerEventType::Stumble, message.Position, LittleEndian(message.ObstacleId));
+    AddEvent(PlayerEventType::Stumble, message.Position, Int32EventPayload(message.ObstacleId));
 }
 
 void PlayerServerSync::OnPlayerPunchDirection(const PlayerPunchDirectionEvent& message) {

@@ -13,17 +13,12 @@
 #include "engine/scene/GameObject.h"
 #include "game/foundation/FsmUtils.h"
 #include "game/match/GameController.h"
+#include "game/net/EventPayload.h"
 #include "game/net/LobbyMessages.h"
 #include "game/net/ProtocolRecords.h"
 
 namespace rampion {
 namespace {
-
-int32_t LittleEndianInt32(const std::vector<uint8_t>& bytes) {
-    const uint32_t value = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-                           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-    return static_cast<int32_t>(value);
-}
 
 // Acts on an event only when its stamp is newer than the last one of its kind.
 bool IsNew(const Event& event, int& lastStamp) {
@@ -171,7 +166,7 @@ void OtherPlayer::OnPlayerUpdate(const PlayerUpdateEvent& message) {
                 SendEvent(kStumbles);
                 if (event.Payload) {
                     if (event.Payload->size() >= 4)
-                        NotificationCenter::Publish(DestroyObstacleEvent(LittleEndianInt32(*event.Payload)));
+                        NotificationCenter::Publish(DestroyObstacleEvent(Int32OfEventPayload(*event.Payload)));
                     else
                         engine::log::Warning("stumble payload shorter than 4 bytes");
                 }

@@ -14,6 +14,7 @@
 #include "game/match/GameController.h"
 #include "game/match/LevelType.h"
 #include "game/match/PlayerType.h"
+#include "game/net/EventPayload.h"
 #include "game/net/LobbyMessages.h"
 #include "game/net/MessageHandlers.h"
 #include "game/opponents/OtherPlayerSimulator.h"
@@ -61,12 +62,6 @@ std::string Base64(const std::vector<uint8_t>& bytes) {
                                         static_cast<int>(bytes.size()));
     text.resize(static_cast<size_t>(std::max(written, 0)));
     return text;
-}
-
-std::vector<uint8_t> LittleEndian(int32_t value) {
-    const auto bits = static_cast<uint32_t>(value);
-    return {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8), static_cast<uint8_t>(bits >> 16),
-            static_cast<uint8_t>(bits >> 24)};
 }
 
 // The characters an opponent of a random roster may be: the first six of the table, without the
@@ -318,7 +313,7 @@ Event ServerSimulator::NewPlayerEvent(PlayerEventType type) const {
 }
 
 Event ServerSimulator::NewPlayerEvent(PlayerEventType type, int32_t payload) const {
-    return NewPlayerEvent(type, LittleEndian(payload));
+    return NewPlayerEvent(type, Int32EventPayload(payload));
 }
 
 Event ServerSimulator::NewPlayerEvent(PlayerEventType type, std::vector<uint8_t> payload) const {

@@ -4,7 +4,7 @@
 
 namespace rampion {
 namespace {
-constexpr const char* kRecord = "GameData";
+constexpr const char* kGameDataRecord = "GameData";
 
 template <class Json>
 void Write(Json& j, const GameData& game) {
@@ -23,17 +23,17 @@ void Write(Json& j, const GameData& game) {
 template <class Json>
 void Read(const Json& j, GameData& game) {
     using json_fields::Read;
-    json_fields::RequireObject(j, kRecord);
+    json_fields::RequireObject(j, kGameDataRecord);
     GameData read;
-    Read(j, kRecord, "PlayerName", read.PlayerName);
-    Read(j, kRecord, "OutfitName", read.OutfitName);
-    Read(j, kRecord, "NickName", read.NickName);
-    Read(j, kRecord, "LevelFinishedCount", read.LevelFinishedCount);
-    Read(j, kRecord, "DiamondCount", read.DiamondCount);
-    Read(j, kRecord, "PointCount", read.PointCount);
-    Read(j, kRecord, "ShowAds", read.ShowAds);
-    Read(j, kRecord, "AvailableOutfits", read.AvailableOutfits);
-    Read(j, kRecord, "InfoSequence", read.InfoSequence);
+    Read(j, kGameDataRecord, "PlayerName", read.PlayerName);
+    Read(j, kGameDataRecord, "OutfitName", read.OutfitName);
+    Read(j, kGameDataRecord, "NickName", read.NickName);
+    Read(j, kGameDataRecord, "LevelFinishedCount", read.LevelFinishedCount);
+    Read(j, kGameDataRecord, "DiamondCount", read.DiamondCount);
+    Read(j, kGameDataRecord, "PointCount", read.PointCount);
+    Read(j, kGameDataRecord, "ShowAds", read.ShowAds);
+    Read(j, kGameDataRecord, "AvailableOutfits", read.AvailableOutfits);
+    Read(j, kGameDataRecord, "InfoSequence", read.InfoSequence);
     game = std::move(read);
 }
 }  // namespace

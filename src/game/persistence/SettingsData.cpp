@@ -4,7 +4,7 @@
 
 namespace rampion {
 namespace {
-constexpr const char* kRecord = "SettingsData";
+constexpr const char* kSettingsDataRecord = "SettingsData";
 
 template <class Json>
 void Write(Json& j, const SettingsData& settings) {
@@ -18,12 +18,12 @@ void Write(Json& j, const SettingsData& settings) {
 template <class Json>
 void Read(const Json& j, SettingsData& settings) {
     using json_fields::Read;
-    json_fields::RequireObject(j, kRecord);
+    json_fields::RequireObject(j, kSettingsDataRecord);
     SettingsData read;
-    Read(j, kRecord, "Sound", read.Sound);
-    Read(j, kRecord, "Music", read.Music);
-    Read(j, kRecord, "Voice", read.Voice);
-    Read(j, kRecord, "Language", read.Language);
+    Read(j, kSettingsDataRecord, "Sound", read.Sound);
+    Read(j, kSettingsDataRecord, "Music", read.Music);
+    Read(j, kSettingsDataRecord, "Voice", read.Voice);
+    Read(j, kSettingsDataRecord, "Language", read.Language);
     settings = std::move(read);
 }
 }  // namespace

@@ -6,7 +6,7 @@
 
 namespace rampion {
 namespace {
-constexpr const char* kRecord = "StorageData";
+constexpr const char* kStorageDataRecord = "StorageData";
 
 template <class T>
 bool SameContent(const std::shared_ptr<T>& a, const std::shared_ptr<T>& b) {
@@ -26,11 +26,11 @@ void Write(Json& j, const StorageData& data) {
 template <class Json>
 void Read(const Json& j, StorageData& data) {
     using json_fields::Read;
-    json_fields::RequireObject(j, kRecord);
+    json_fields::RequireObject(j, kStorageDataRecord);
     auto settings = std::make_shared<rampion::SettingsData>();
     auto game = std::make_shared<rampion::GameData>();
-    Read(j, kRecord, "SettingsData", *settings);
-    Read(j, kRecord, "GameData", *game);
+    Read(j, kStorageDataRecord, "SettingsData", *settings);
+    Read(j, kStorageDataRecord, "GameData", *game);
     data.SettingsData = std::move(settings);
     data.GameData = std::move(game);
 }

@@ -14,7 +14,7 @@ void Restart(engine::ParticleSystem& system) {
 }
 
 // Animation events call it by name with the effect's number.
-const bool kMethods = engine::MethodTable<CharacterParticleController>::Bind(
+const bool kCharacterParticleMethods = engine::MethodTable<CharacterParticleController>::Bind(
     {{"PlayParticle", [](CharacterParticleController& controller, const engine::MethodArgument& argument) {
           controller.PlayParticle(static_cast<ParticleEffect>(engine::ArgumentAsInt(argument)));
       }}});

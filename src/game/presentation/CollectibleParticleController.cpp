@@ -12,7 +12,7 @@ CollectibleParticleEffect EffectOf(const engine::MethodArgument& argument) {
 }
 
 // Animation events and state machines call them by name with the effect's number.
-const bool kMethods = engine::MethodTable<CollectibleParticleController>::Bind({
+const bool kCollectibleParticleMethods = engine::MethodTable<CollectibleParticleController>::Bind({
     {"PlayCollectibleParticle",
      [](CollectibleParticleController& c, const engine::MethodArgument& a) { c.PlayCollectibleParticle(EffectOf(a)); }},
     {"StopCollectibleParticle",
