@@ -71,7 +71,7 @@ public:
     std::optional<bool> lastScreenshotSaved() const { return lastScreenshotSaved_; }
 
 private:
-    void Draw();
+    void Draw() override;
     void TakeScreenshotIfDue();
     Camera* ChooseCamera() const;
     void ExtractBatches(RenderFrame& frame);
