@@ -35,7 +35,7 @@ using Protocol::WorldUpdate;
 
 class LobbyMessage;        // base of the lobby's JSON messages
 class JoinMatchMessage;    // the lobby's match assignment
-class PlayerProperties;    // one runner of a match
+struct PlayerProperties;   // one runner of a match
 class CharacterSelection;  // the character screen's record of one character
 class OutfitSelection;     // the character screen's record of one outfit
 
