@@ -136,6 +136,23 @@ void GameController::LoadLevel() {
     NotificationCenter::Publish(LoadSceneEvent(assignment->levelProperties->type));
 }
 
+LevelSceneSettings GameController::SettingsForLevelScene() const {
+    LevelSceneSettings settings;
+    TrackMatchSettings& track = settings.track;
+    track.tileCount = tileCount;
+    track.maxHeightLevel = maxHeightLevel;
+    track.obstacleProbability = obstacleProbability;
+    track.collectibleProbability = collectibleProbability;
+    track.speedServerTimeOut = speedServerTimeOut;
+    track.speedCorrectionFactor = speedCorrectionFactor;
+    track.speedCatchUpFactor = speedCatchUpFactor;
+    settings.assignment = race_.Assignment();
+    // An assignment without a level carries no seeds to build from.
+    if (settings.assignment && settings.assignment->levelProperties) track.level = *settings.assignment->levelProperties;
+    settings.key = encData;
+    return settings;
+}
+
 engine::Routine GameController::LoadLevelAfter(float seconds) {
     co_await engine::Wait(seconds);
     LoadLevel();

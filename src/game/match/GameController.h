@@ -24,6 +24,7 @@
 #include "engine/scene/WeakRef.h"
 #include "game/foundation/Events.h"
 #include "game/foundation/Singleton.h"
+#include "game/match/LevelSceneSettings.h"
 #include "game/match/MatchRequestFlow.h"
 #include "game/match/PlayerProperties.h"
 #include "game/match/RaceScoring.h"
@@ -110,6 +111,9 @@ public:
     void AddToFinishedPlayers(int32_t index);
     // Has the level of the current assignment loaded.
     void LoadLevel();
+    // What a level scene built now is built for: the track settings above, the current
+    // assignment and its key.
+    LevelSceneSettings SettingsForLevelScene() const;
 
     // --- seams ---
 
