@@ -13,6 +13,7 @@
 #include "engine/render/CameraBrain.h"
 #include "engine/scene/Engine.h"
 #include "game/match/GameController.h"
+#include "game/match/LevelSceneSettings.h"
 #include "game/match/LevelType.h"
 #include "game/match/SceneController.h"
 #include "game/match/SceneSetup.h"
@@ -116,7 +117,7 @@ engine::GameObject* AddCamera(float fieldOfView) {
 
 void BuildMenuScene() { menu::BuildMenuView(AddCamera(50.0f)); }
 
-void BuildLevelScene(const std::string& level) {
+void BuildLevelScene(const std::string& level, rampion::LevelSceneSettings settings) {
     // The race cameras film through the main camera's brain.
     engine::GameObject* camera = AddCamera(60.0f);
     camera->AddComponent<engine::CameraBrain>();
@@ -127,6 +128,15 @@ void BuildLevelScene(const std::string& level) {
     runner::RegisterRunnerTemplates(engine::Engine::Get());
     auto* spawner = engine::GameObject::Create("Player Controller")->AddComponent<rampion::PlayerController>();
     spawner->cameraBlendingController = race::BuildRaceCameras();
+    engine::GameObject::Create(rampion::kLevelSceneSettingsObject)
+        ->AddComponent<rampion::LevelSceneSettingsHolder>()
+        ->settings = std::move(settings);
+}
+
+// The match the level is loaded for, as it stands when the scene is built.
+rampion::LevelSceneSettings SettingsOfTheMatch() {
+    const rampion::GameController* match = rampion::GameController::Instance();
+    return match ? match->SettingsForLevelScene() : rampion::LevelSceneSettings{};
 }
 
 }  // namespace
@@ -154,7 +164,7 @@ void RegisterScenes(engine::Engine& engine, BootOptions options) {
     engine.RegisterScene(kBootScene, [options = std::move(options)](engine::Scene&) { BuildBootScene(options); });
     engine.RegisterScene(kMenuScene, [](engine::Scene&) { BuildMenuScene(); });
     for (const std::string& level : LevelSceneNames())
-        engine.RegisterScene(level, [level](engine::Scene&) { BuildLevelScene(level); });
+        engine.RegisterScene(level, [level](engine::Scene&) { BuildLevelScene(level, SettingsOfTheMatch()); });
 }
 
 }  // namespace content

@@ -9,6 +9,7 @@
 #include "engine/scene/Engine.h"
 #include "game/foundation/NotificationCenter.h"
 #include "game/match/GameController.h"
+#include "game/match/LevelSceneSettings.h"
 #include "game/net/LobbyMessages.h"
 #include "game/persistence/GameData.h"
 #include "game/persistence/StorageManager.h"
@@ -129,11 +130,9 @@ void MenuDriver::OnShowFinishedScreen(const rampion::ShowFinishedScreenEvent& me
     const rampion::GameData& data = rampion::GameController::DefaultGameDataSource()();
     RaceResult result;
     result.race = racesDone();
-    if (const rampion::GameController* match = rampion::GameController::Instance()) {
-        if (const auto assignment = match->JoinMatch()) {
-            if (assignment->levelProperties) result.level = assignment->levelProperties->type;
-            result.runners = static_cast<int32_t>(assignment->players.size());
-        }
+    if (const auto assignment = rampion::LevelSceneSettingsFor(gameObject()).assignment) {
+        if (assignment->levelProperties) result.level = assignment->levelProperties->type;
+        result.runners = static_cast<int32_t>(assignment->players.size());
     }
     if (message.FinishedPlayers) {
         const auto& order = *message.FinishedPlayers;

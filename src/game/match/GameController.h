@@ -24,7 +24,11 @@
 #include "engine/scene/WeakRef.h"
 #include "game/foundation/Events.h"
 #include "game/foundation/Singleton.h"
+#include "game/match/LevelSceneSettings.h"
+#include "game/match/MatchRequestFlow.h"
 #include "game/match/PlayerProperties.h"
+#include "game/match/RaceScoring.h"
+#include "game/match/RaceState.h"
 
 namespace engine {
 class GameObject;
@@ -82,15 +86,15 @@ public:
     // The menu plays its intro (once per run).
     bool ShowIntro = true;
     // The online lobby is in use (otherwise the simulator).
-    bool MultiPlayer() const { return multiPlayer_; }
+    bool MultiPlayer() const { return request_.MultiPlayer(); }
     // Length of the current track in meters.
-    int32_t TotalMeters() const { return totalMeters_; }
+    int32_t TotalMeters() const { return race_.TotalMeters(); }
     // The current match assignment, its names already in the client's form; none before the
     // first join. Its runner entries are shared with the finishing order and may be changed in
     // place: the runner spawner corrects a runner's type and outfit when it falls back to another
     // template, so that the finished screen shows the runner that raced. The list of runners
     // itself stays as the lobby sent it.
-    std::shared_ptr<JoinMatchMessage> JoinMatch() const { return joinMatchMessage_; }
+    std::shared_ptr<JoinMatchMessage> JoinMatch() const { return race_.Assignment(); }
 
     // --- operations ---
 
@@ -107,6 +111,9 @@ public:
     void AddToFinishedPlayers(int32_t index);
     // Has the level of the current assignment loaded.
     void LoadLevel();
+    // What a level scene built now is built for: the track settings above, the current
+    // assignment and its key.
+    LevelSceneSettings SettingsForLevelScene() const;
 
     // --- seams ---
 
@@ -144,41 +151,20 @@ private:
 
     rampion::GameData& PlayerData() const;
     std::chrono::system_clock::time_point Now() const;
+    RaceState::Clock ClockOfRace() const;
+    MatchRequestFlow::ServerSwitch SwitchOfServers() const;
     // The scene object, while it still exists.
     void Activate(const engine::WeakRef& object, bool active) const;
-    void DeriveEncData(const std::string& secret);
-    PlayerPropertiesList FinishedPlayersSnapshot() const;
+    ScoringRules Rules() const { return ScoringRules{pointsPerCoin, pointsPerSecond, diamondPerPoints}; }
     engine::Routine LoadLevelAfter(float seconds);
 
     GameDataSource gameDataSource_ = DefaultGameDataSource();
     RaceClock raceClock_;
 
-    bool multiPlayer_ = true;
-    // A match request is outstanding; joins and web-socket errors count only while set.
-    bool processJoinMatchMessage_ = false;
-    // World updates count only while set.
-    bool processWorldUpdate_ = false;
-    std::shared_ptr<JoinMatchMessage> joinMatchMessage_;
-    int32_t playerIndex_ = 0;
-    // Countdown cursor in milliseconds of match time.
-    int32_t duration_ = -6000;
-    bool countDownStarted_ = false;
-    bool gameStarted_ = false;
-    bool gameFinished_ = false;
-    bool allPlayersFinished_ = false;
-    std::chrono::system_clock::time_point gameStartTime_{};
-    // Whole seconds of race time, as last published.
-    int32_t seconds_ = 0;
-    int32_t coins_ = 0;
-    int32_t totalMeters_ = 0;
-    // Reference time of the track at default speed.
-    int32_t totalSeconds_ = 0;
-    // Runners in the order in which they reached the finish: the assignment's own entries (each
-    // keeps its assignment alive), so that a change made to an entry after it finished still
-    // shows.
-    std::vector<std::shared_ptr<const PlayerProperties>> finishedPlayers_;
-    // The last match request, kept to hand it to the simulator as the very same object.
-    std::shared_ptr<const SendMessageEvent> sendMessageEvent_;
+    // The controller's three jobs: getting a match, following its race, scoring its finish.
+    MatchRequestFlow request_;
+    RaceState race_;
+    RaceScoring scoring_;
     std::deque<ServerInfoEvent> serverInfos_;
     engine::WeakRef serverSimulator_;
     engine::WeakRef serverCommunication_;

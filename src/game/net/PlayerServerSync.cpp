@@ -9,7 +9,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
-#include "game/match/GameController.h"
+#include "game/match/LevelSceneSettings.h"
 #include "game/net/EventPayload.h"
 #include "game/net/LobbyMessages.h"
 
@@ -49,8 +49,7 @@ PlayerServerSync::~PlayerServerSync() { CloseLink(); }
 
 void PlayerServerSync::Start() {
     Wire(true);
-    const GameController* controller = GameController::Instance();
-    const std::shared_ptr<JoinMatchMessage> assignment = controller ? controller->JoinMatch() : nullptr;
+    const std::shared_ptr<JoinMatchMessage> assignment = LevelSceneSettingsFor(gameObject()).assignment;
     const float requested = assignment ? static_cast<float>(assignment->updateInterval) / 1000.0f : 0.0f;
     // However often the server asks for datagrams, the client never floods it.
     sendInterval = std::max(requested, sendIntervalInGame);
@@ -107,15 +106,15 @@ void PlayerServerSync::OnSceneLoaded(const SceneLoadedEvent&) {
 
 void PlayerServerSync::OpenLink() {
     if (_udpClient != nullptr || networkError.load()) return;
-    const GameController* controller = GameController::Instance();
-    const std::shared_ptr<JoinMatchMessage> assignment = controller ? controller->JoinMatch() : nullptr;
+    const LevelSceneSettings settings = LevelSceneSettingsFor(gameObject());
+    const std::shared_ptr<JoinMatchMessage> assignment = settings.assignment;
     if (assignment == nullptr) {
         engine::log::Error("PlayerServerSync: no match assignment to open the race link with");
         SetNetworkError("No match server assigned");
         return;
     }
     id = assignment->id;
-    key_ = controller->encData;
+    key_ = settings.key;
     try {
         _udpClient = ConnectedUdpSocket::Open(assignment->host, assignment->port);
     } catch (const std::exception& e) {

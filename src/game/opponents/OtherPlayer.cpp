@@ -13,6 +13,7 @@
 #include "engine/scene/GameObject.h"
 #include "game/foundation/FsmUtils.h"
 #include "game/match/GameController.h"
+#include "game/match/LevelSceneSettings.h"
 #include "game/net/EventPayload.h"
 #include "game/net/LobbyMessages.h"
 #include "game/net/ProtocolRecords.h"
@@ -40,10 +41,8 @@ void OtherPlayer::Start() {
     fsm = FsmUtils::FindFsmOnObject(gameObject(), kFsmName);
     groundLayerMask = engine::Layers::Mask("Ground");
     TakeTotalMeters();
-    if (GameController* controller = GameController::Instance()) {
-        if (const std::shared_ptr<const JoinMatchMessage> assignment = controller->JoinMatch())
-            updateInterval = static_cast<float>(assignment->updateInterval) / 1000.0f;
-    }
+    if (const std::shared_ptr<const JoinMatchMessage> assignment = LevelSceneSettingsFor(gameObject()).assignment)
+        updateInterval = static_cast<float>(assignment->updateInterval) / 1000.0f;
     Wire(true);
 }
 

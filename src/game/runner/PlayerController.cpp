@@ -12,6 +12,7 @@
 #include "game/foundation/NotificationCenter.h"
 #include "game/foundation/events/MatchEvents.h"
 #include "game/match/GameController.h"
+#include "game/match/LevelSceneSettings.h"
 #include "game/net/LobbyMessages.h"
 #include "game/presentation/CameraBlendingController.h"
 #include "game/runner/Player.h"
@@ -125,14 +126,15 @@ engine::GameObject* PlayerController::CreateRunner(const engine::GameObject& ori
 }
 
 void PlayerController::CreatePlayers() {
-    GameController* match = GameController::Instance();
-    const std::shared_ptr<JoinMatchMessage> assignment = match ? match->JoinMatch() : nullptr;
+    const std::shared_ptr<JoinMatchMessage> assignment = LevelSceneSettingsFor(gameObject()).assignment;
     if (assignment == nullptr) {
         // A level scene opened on its own (a tool, a test of the scenery) has nobody to race.
         engine::log::Info("PlayerController: no match assignment, no runners");
         return;
     }
-    const bool online = match->MultiPlayer();
+    // Asked of the controller as it is now: a lobby failure may still send the race offline.
+    const GameController* match = GameController::Instance();
+    const bool online = match != nullptr && match->MultiPlayer();
     RunnerHooks& hooks = RunnerHooks::Current();
 
     for (PlayerProperties& player : assignment->players) {

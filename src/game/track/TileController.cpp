@@ -45,7 +45,7 @@ void TileController::Start() {
 }
 
 void TileController::InitTiles() {
-    const TrackMatchSettings match = matchSettingsSource ? matchSettingsSource() : ReadTrackMatchSettings();
+    const TrackMatchSettings match = matchSettingsSource ? matchSettingsSource() : ReadTrackMatchSettings(gameObject());
     tileCount = match.tileCount;
     maxHeightLevel = match.maxHeightLevel;
     obstacleProbability = match.obstacleProbability;

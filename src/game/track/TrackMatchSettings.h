@@ -1,10 +1,14 @@
 #pragma once
-// What the track takes over from the match when it starts: the generation parameters and speed
-// law settings of the match controller and, when a match has been assigned, that match's level
-// record with the seeds every client builds the same track from.
+// What the track takes over from its level scene when it starts: the generation parameters and
+// speed law settings of the match and, when a match has been assigned, that match's level record
+// with the seeds every client builds the same track from.
 #include <optional>
 
 #include "game/match/LevelProperties.h"
+
+namespace engine {
+class GameObject;
+}
 
 namespace rampion {
 
@@ -23,8 +27,7 @@ struct TrackMatchSettings {
     std::optional<LevelProperties> level;
 };
 
-// Reads the settings of the match controller and its current match assignment (the controller
-// is made if the scenes hold none, as for every singleton).
-TrackMatchSettings ReadTrackMatchSettings();
+// The track settings of the level scene of `asking` (see LevelSceneSettingsFor).
+TrackMatchSettings ReadTrackMatchSettings(const engine::GameObject* asking);
 
 }  // namespace rampion
