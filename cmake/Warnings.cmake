@@ -65,7 +65,9 @@ endif()
 # batch, not once per file (builds that start from nothing, such as CI's, take far less time).
 # Not in the fuzz build: a fuzz target links only the objects it needs, and a batch holding the
 # game's server communication would need the lobby client that build leaves out.
+include("${CMAKE_CURRENT_LIST_DIR}/SanitizerLight.cmake")
 function(rr_unity_build target)
+  rr_sanitizer_light_network_sources(${target})
   if(RR_UNITY_BUILD AND NOT RR_FUZZ)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${RR_UNITY_BATCH})
     # g++ takes the sources included into a batch for headers, and then warns that a coroutine's

@@ -1,0 +1,24 @@
+# The lobby's HTTP and WebSocket code is nearly all Boost.Asio and Beast templates. Under the
+# sanitizers at -O1 one such file takes as long to compile as a dozen others (over a minute and a
+# half for the test lobby server), while its speed matters nothing to a test that waits on
+# sockets. In the sanitizer builds, the sources that include Asio or Beast are therefore compiled
+# without optimisation: still fully instrumented, in about half the time. Such a source then
+# compiles on its own, outside the batches of RR_UNITY_BUILD.
+function(rr_sanitizer_light_network_sources target)
+  if(NOT (RR_SANITIZE OR RR_TSAN))
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  foreach(source ${sources})
+    if(NOT IS_ABSOLUTE "${source}")
+      set(source "${source_dir}/${source}")
+    endif()
+    if(source MATCHES "\\.cpp$" AND EXISTS "${source}")
+      file(STRINGS "${source}" network_includes REGEX "^#include <boost/(asio|beast)")
+      if(network_includes)
+        set_property(SOURCE "${source}" APPEND PROPERTY COMPILE_OPTIONS -O0)
+      endif()
+    endif()
+  endforeach()
+endfunction()
