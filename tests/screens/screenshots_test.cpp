@@ -229,6 +229,11 @@ TEST_F(ScreenshotsTest, ALongRunInAnUnseenWindowHoldsLittleMemory) {
     // waits for the frames it hands over, Mesa's software renderer queues them faster than it
     // draws them, and such a run once held over a gigabyte within 1,200 frames. Drawn as in a
     // shown window, the game holds about 130 MB however long it runs.
+#if defined(__SANITIZE_ADDRESS__)
+    // The game of this build keeps freed memory in the sanitizer's quarantine, a few hundred MB of
+    // it: its peak says nothing about the renderer.
+    GTEST_SKIP() << "the address sanitizer's quarantine outweighs the limit";
+#endif
     const Shot shot = TakeShot("long-run", {"--level", "Wallstreet", "--autoplay", "--fixed-dt", kStep, "--frames",
                                             "3000", "--seed", kSeed});
     ASSERT_EQ(shot.run.exitCode, 0) << shot.run.err;
