@@ -2,7 +2,8 @@
 // (SDL_VIDEODRIVER=offscreen) takes screenshots of a race in each level, of the menu and of a
 // finished race. Each picture must show something (many colours, no one colour filling it), and the
 // five levels must look unlike one another. The pictures stay in the build tree's screenshots/
-// folder, to be looked at. Skipped where no OpenGL 3.3 context can be made.
+// folder, to be looked at. A long run in such a window must not pile up memory. Skipped where no
+// OpenGL 3.3 context can be made.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -221,6 +222,24 @@ TEST_F(ScreenshotsTest, TheMenuShowsItsScene) {
     EXPECT_NE(shot.run.err.find("Scene 'Menue' loaded"), std::string::npos) << shot.run.err;
     ASSERT_TRUE(shot.picture.has_value());
     ExpectShowsAScene(Summarize(*shot.picture));
+}
+
+TEST_F(ScreenshotsTest, ALongRunInAnUnseenWindowHoldsLittleMemory) {
+    // The swaps of an unseen window show nothing and wait for nothing; unless the game itself
+    // waits for the frames it hands over, Mesa's software renderer queues them faster than it
+    // draws them, and such a run once held over a gigabyte within 1,200 frames. Drawn as in a
+    // shown window, the game holds about 130 MB however long it runs.
+#if defined(__SANITIZE_ADDRESS__)
+    // The game of this build keeps freed memory in the sanitizer's quarantine, a few hundred MB of
+    // it: its peak says nothing about the renderer.
+    GTEST_SKIP() << "the address sanitizer's quarantine outweighs the limit";
+#endif
+    const Shot shot = TakeShot("long-run", {"--level", "Wallstreet", "--autoplay", "--fixed-dt", kStep, "--frames",
+                                            "3000", "--seed", kSeed});
+    ASSERT_EQ(shot.run.exitCode, 0) << shot.run.err;
+    EXPECT_NE(shot.run.err.find("Quit after 3000 frames"), std::string::npos) << shot.run.err;
+    ASSERT_GT(shot.run.peakResidentKib, 0) << "no peak memory reported for the run";
+    EXPECT_LT(shot.run.peakResidentKib, 300L * 1024) << "peak resident set of 3,000 frames, in KiB";
 }
 
 TEST_F(ScreenshotsTest, AMomentTheRunNeverReachesIsAnError) {

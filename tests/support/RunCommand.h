@@ -9,6 +9,8 @@ struct CommandResult {
     int exitCode = -1;
     std::string out;
     std::string err;
+    // The most memory the program held at once (its peak resident set), in KiB.
+    long peakResidentKib = 0;
 };
 
 // `program` is a path below the build directory, e.g. "tools/rampion-tool".

@@ -20,9 +20,13 @@ namespace {
 // frames have run unpaced; enough that the two or three frames a driver queues without waiting do
 // not count as a failed sync.
 constexpr int kMeasuredFrames = 10;
+// How long a frame may keep the next one waiting. Far beyond any frame the software renderer draws;
+// should the driver hang, the game goes on drawing rather than stopping with it.
+constexpr GLuint64 kFrameWaitNanoseconds = 2'000'000'000;
 }  // namespace
 
 SdlWindowSystem::~SdlWindowSystem() {
+    ForgetFrames();
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     if (initialized_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -150,9 +154,32 @@ void SdlWindowSystem::Present() {
         const DriverAllocations driverSwap;
         SDL_GL_SwapWindow(window_);
     }
+    RetireFrames();
     MeasureSwaps();
     UpdatePacing();
     limiter_.EndFrame();
+}
+
+void SdlWindowSystem::RetireFrames() {
+    // The frame just swapped is handed to the driver at once, so that it draws while the game
+    // works out the next frame.
+    frameFences_.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
+    glFlush();
+    while (frameFences_.size() > kFramesAhead) {
+        GLsync oldest = static_cast<GLsync>(frameFences_.front());
+        frameFences_.pop_front();
+        if (!oldest) continue;
+        glClientWaitSync(oldest, 0, kFrameWaitNanoseconds);
+        glDeleteSync(oldest);
+    }
+}
+
+void SdlWindowSystem::ForgetFrames() {
+    // A fence lives in its context: deleted while that is current, else gone along with it.
+    if (context_ && SDL_GL_GetCurrentContext() == context_)
+        for (void* fence : frameFences_)
+            if (fence) glDeleteSync(static_cast<GLsync>(fence));
+    frameFences_.clear();
 }
 
 void SdlWindowSystem::MeasureSwaps() {

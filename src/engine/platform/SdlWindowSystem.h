@@ -4,10 +4,12 @@
 // window's events (closing the window quits; F11 switches fullscreen; a real suspend of the app
 // pauses it, see ApplicationPause.h) and hands every other event to the input service, which runs
 // after it in the same phase; in the render phase it clears the picture unless a renderer runs (it
-// clears itself), in the present phase it swaps and paces the loop to the display (see
-// WindowPacing.h). Headless runs do without it.
+// clears itself), in the present phase it swaps, keeps the driver at most one frame behind (see
+// RetireFrames) and paces the loop to the display (see WindowPacing.h). Headless runs do without it.
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 
 #include "engine/core/FrameLimiter.h"
@@ -53,10 +55,21 @@ private:
     // Chooses vertical sync or the limiter from what the display offers and the game asks for.
     void UpdatePacing();
     void MeasureSwaps();
+    // Keeps the driver at most kFramesAhead frames behind the game, waiting for the oldest frame
+    // when one more would go past that. A swap that shows the picture waits for the frames before
+    // it anyway; an unseen window's swap (SDL_VIDEODRIVER=offscreen, an EGL pbuffer) does nothing,
+    // and Mesa's software renderer then queues the binned triangles of hundreds of frames,
+    // over a gigabyte at 1280 x 720, faster than its threads draw them.
+    void RetireFrames();
+    void ForgetFrames();
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool initialized_ = false;
+    // Frames the driver may still be drawing while the game works out the next.
+    static constexpr std::size_t kFramesAhead = 4;
+    // The fences (GLsync) after the commands of the frames not known finished, oldest first.
+    std::deque<void*> frameFences_;
     // The driver accepted a swap interval; the swaps are then expected to wait for the display.
     bool vsyncRequested_ = false;
     // Cleared when the swaps turn out not to wait (see MeasureSwaps).
