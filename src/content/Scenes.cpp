@@ -13,7 +13,6 @@
 #include "engine/render/CameraBrain.h"
 #include "engine/scene/Engine.h"
 #include "game/match/GameController.h"
-#include "game/match/LevelType.h"
 #include "game/match/SceneController.h"
 #include "game/match/SceneSetup.h"
 #include "game/net/ServerCommunication.h"
@@ -25,6 +24,7 @@
 #include "game/runner/InputController.h"
 #include "game/runner/PlayerController.h"
 #include "game/runner/SpeedController.h"
+#include "shared/match/LevelType.h"
 
 namespace content {
 namespace {

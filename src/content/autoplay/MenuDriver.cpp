@@ -9,9 +9,9 @@
 #include "engine/scene/Engine.h"
 #include "game/foundation/NotificationCenter.h"
 #include "game/match/GameController.h"
-#include "game/net/LobbyMessages.h"
-#include "game/persistence/GameData.h"
 #include "game/persistence/StorageManager.h"
+#include "shared/net/LobbyMessages.h"
+#include "shared/persistence/GameData.h"
 
 namespace content::autoplay {
 namespace {

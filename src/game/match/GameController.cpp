@@ -1,6 +1,6 @@
 #include "game/match/GameController.h"
 
-#include "game/foundation/WrapArithmetic.h"
+#include "shared/foundation/WrapArithmetic.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,13 +17,13 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "game/foundation/SceneObjectUtils.h"
-#include "game/match/LevelType.h"
-#include "game/match/PlayerType.h"
-#include "game/net/LobbyMessages.h"
-#include "game/net/ProtocolRecords.h"
-#include "game/persistence/GameData.h"
-#include "game/persistence/RandomSeed.h"
-#include "game/persistence/SeededRandom.h"
+#include "shared/match/LevelType.h"
+#include "shared/match/PlayerType.h"
+#include "shared/net/LobbyMessages.h"
+#include "shared/net/ProtocolRecords.h"
+#include "shared/persistence/GameData.h"
+#include "shared/persistence/RandomSeed.h"
+#include "shared/persistence/SeededRandom.h"
 #include "game/persistence/StorageController.h"
 
 namespace rampion {

@@ -24,7 +24,7 @@
 #include "engine/scene/WeakRef.h"
 #include "game/foundation/Events.h"
 #include "game/foundation/Singleton.h"
-#include "game/match/PlayerProperties.h"
+#include "shared/match/PlayerProperties.h"
 
 namespace engine {
 class GameObject;

@@ -15,7 +15,7 @@
 
 #include "engine/scene/Component.h"
 #include "game/foundation/Events.h"
-#include "game/opponents/NpcCommand.h"
+#include "shared/opponents/NpcCommand.h"
 
 namespace rampion {
 

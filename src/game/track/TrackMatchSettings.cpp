@@ -1,7 +1,7 @@
 #include "game/track/TrackMatchSettings.h"
 
 #include "game/match/GameController.h"
-#include "game/net/LobbyMessages.h"
+#include "shared/net/LobbyMessages.h"
 
 namespace rampion {
 
