@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "game/net/ProtocolCodec.h"
+#include "shared/net/ProtocolCodec.h"
 
 #ifdef RR_HAVE_PROTOBUF
 #include "runner_protocol.pb.h"

@@ -40,7 +40,7 @@
 #include "ServerLog.h"
 #include "ServerMetrics.h"
 #include "engine/core/Log.h"
-#include "game/net/ProtocolCodec.h"
+#include "shared/net/ProtocolCodec.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/core/Log.h"
-#include "game/track/TrackContent.h"
-#include "game/track/TrackGenerator.h"
+#include "shared/track/TrackContent.h"
+#include "shared/track/TrackGenerator.h"
 
 namespace {
 

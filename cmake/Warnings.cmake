@@ -79,6 +79,7 @@ function(rr_unity_build target)
 endfunction()
 
 # A library target from every .cpp below a folder; an interface target while the folder is empty.
+# Its include path is the caller's to give (src/CMakeLists.txt gives each layer its own).
 function(rr_glob_library name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
   if(RR_FUZZ)
@@ -91,10 +92,8 @@ function(rr_glob_library name dir)
     add_library(${name} STATIC ${sources})
     rr_unity_build(${name})
     target_link_libraries(${name} PUBLIC rr_options ${ARGN})
-    target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
   else()
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE rr_options ${ARGN})
-    target_include_directories(${name} INTERFACE "${CMAKE_CURRENT_SOURCE_DIR}")
   endif()
 endfunction()

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "FuzzTarget.h"
-#include "game/foundation/JsonFieldError.h"
-#include "game/net/LobbyMessages.h"
+#include "shared/foundation/JsonFieldError.h"
+#include "shared/net/LobbyMessages.h"
 
 namespace rr_fuzz {
 

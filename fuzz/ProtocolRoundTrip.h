@@ -7,7 +7,7 @@
 #include <string>
 
 #include "FuzzTarget.h"
-#include "game/net/ProtocolCodec.h"
+#include "shared/net/ProtocolCodec.h"
 
 namespace rr_fuzz {
 

@@ -7,10 +7,10 @@
 #include <nlohmann/json.hpp>
 
 #include "FuzzTarget.h"
-#include "game/persistence/MemoryStream.h"
-#include "game/persistence/SaveErrors.h"
-#include "game/persistence/SaveSerialization.h"
-#include "game/persistence/StorageData.h"
+#include "shared/persistence/MemoryStream.h"
+#include "shared/persistence/SaveErrors.h"
+#include "shared/persistence/SaveSerialization.h"
+#include "shared/persistence/StorageData.h"
 
 namespace rr_fuzz {
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "FuzzTarget.h"
-#include "engine/core/Log.h"
-#include "game/track/TrackCheck.h"
-#include "game/track/TrackGenerator.h"
-#include "game/track/TrackPlanJson.h"
+#include "shared/core/Log.h"
+#include "shared/track/TrackCheck.h"
+#include "shared/track/TrackGenerator.h"
+#include "shared/track/TrackPlanJson.h"
 
 namespace rr_fuzz {
 

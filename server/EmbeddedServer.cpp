@@ -13,7 +13,7 @@
 #include "RedisMatchServerDirectory.h"
 #include "RedisTokenStore.h"
 #include "ServerLog.h"
-#include "game/track/TrackContent.h"
+#include "shared/track/TrackContent.h"
 
 namespace rampion::server {
 namespace {

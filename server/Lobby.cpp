@@ -11,8 +11,8 @@
 #include "MatchKey.h"
 #include "Matchmaker.h"
 #include "ServerLog.h"
-#include "game/match/LevelType.h"
-#include "game/match/PlayerType.h"
+#include "shared/match/LevelType.h"
+#include "shared/match/PlayerType.h"
 
 namespace rampion::server {
 namespace {

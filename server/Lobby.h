@@ -13,16 +13,16 @@
 #include <string>
 #include <string_view>
 
-#include "MatchSetup.h"
 #include "MatchQueue.h"
 #include "MatchServerDirectory.h"
+#include "MatchSetup.h"
 #include "Notices.h"
 #include "RandomSource.h"
 #include "RejectLog.h"
 #include "ServerMetrics.h"
 #include "ServerTime.h"
 #include "TokenStore.h"
-#include "game/net/LobbyMessages.h"
+#include "shared/net/LobbyMessages.h"
 
 namespace rampion::server {
 

@@ -7,8 +7,7 @@
 #include <fmt/format.h>
 
 #include "ServerLog.h"
-#include "game/runner/PlayerController.h"
-#include "game/runner/SpeedController.h"
+#include "shared/RaceRules.h"
 
 namespace rampion::server {
 namespace {
@@ -17,7 +16,7 @@ namespace {
 constexpr float kCarryShortOfFinish = 0.5f;
 constexpr int32_t kNoStamp = std::numeric_limits<int32_t>::min();
 // What a runner far behind reaches on the catch-up curve.
-constexpr float kMaxCatchUpSpeed = SpeedController::levelSpeed * 1.2f;
+constexpr float kMaxCatchUpSpeed = race::kLevelSpeed * 1.2f;
 
 }  // namespace
 
@@ -69,7 +68,7 @@ float Match::CarriedZ(const Runner& runner, Millis now) const {
 }
 
 float Match::MaxSpeed(const Runner& runner) const {
-    const float buff = runner.speed.buffed() ? SpeedController::speedBuffModifier : 0.0f;
+    const float buff = runner.speed.buffed() ? race::kSpeedBuffModifier : 0.0f;
     return (kMaxCatchUpSpeed + buff) * rules_.speedTolerance;
 }
 
@@ -172,7 +171,7 @@ void Match::Punch(size_t puncherIndex, bool left, Millis now) {
         if (j == puncherIndex || !other.heard || !Racing(other)) continue;
         const float tx = other.x;
         const float tz = CarriedZ(other, now);
-        if (!PlayerController::PlayerIsWithinRange(px, pz, tx, tz)) continue;
+        if (!race::PunchReaches(px, pz, tx, tz)) continue;
         // A punch to the left reaches only runners left of the puncher; one in the same lane is
         // punched to the right, as the clients aim.
         if (left ? !(tx < px) : !(tx >= px)) continue;

@@ -21,7 +21,7 @@
 #include "ServerMetrics.h"
 #include "ServerTime.h"
 #include "TrackReference.h"
-#include "game/net/ProtocolRecords.h"
+#include "shared/net/ProtocolRecords.h"
 
 namespace rampion::server {
 

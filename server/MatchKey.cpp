@@ -4,7 +4,7 @@
 
 #include <openssl/evp.h>
 
-#include "game/persistence/SeededRandom.h"
+#include "shared/persistence/SeededRandom.h"
 
 namespace rampion::server {
 namespace {

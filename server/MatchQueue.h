@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ServerTime.h"
-#include "game/match/PlayerProperties.h"
+#include "shared/match/PlayerProperties.h"
 
 namespace rampion::server {
 

@@ -23,7 +23,7 @@
 #include "RejectLog.h"
 #include "ServerMetrics.h"
 #include "TrackReference.h"
-#include "game/net/ProtocolCodec.h"
+#include "shared/net/ProtocolCodec.h"
 
 namespace rampion::server {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "ServerTime.h"
-#include "game/match/LevelProperties.h"
-#include "game/match/PlayerProperties.h"
+#include "shared/match/LevelProperties.h"
+#include "shared/match/PlayerProperties.h"
 
 namespace rampion::server {
 

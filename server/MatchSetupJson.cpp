@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "game/net/LobbyMessages.h"
+#include "shared/net/LobbyMessages.h"
 
 namespace rampion::server {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/net/LobbyMessages.h"
+#include "shared/net/LobbyMessages.h"
 
 namespace rampion::server {
 

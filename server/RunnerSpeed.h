@@ -1,8 +1,9 @@
 #pragma once
-// The speed law as the match server applies it to each runner: the game's catch-up curve and
+// The speed law as the match server applies it to each runner: the race's catch-up curve and
 // constants, with the stumble, speed buff and hit timed on the match's own clock (milliseconds
 // given by the caller) instead of the engine's.
 #include "ServerTime.h"
+#include "shared/RaceRules.h"
 
 namespace rampion::server {
 
@@ -24,7 +25,7 @@ public:
     bool hit() const { return hitActive_; }
 
 private:
-    float speed_ = 25.0f;
+    float speed_ = race::kLevelSpeed;
     float modifier_ = 0.0f;
     bool stumbleActive_ = false;
     Millis stumbleEnd_ = 0;

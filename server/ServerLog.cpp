@@ -7,7 +7,7 @@
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
-#include "engine/core/Log.h"
+#include "shared/core/Log.h"
 
 namespace rampion::server::log {
 namespace {

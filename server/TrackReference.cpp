@@ -6,8 +6,8 @@
 #include <fmt/format.h>
 
 #include "ServerLog.h"
-#include "game/match/LevelType.h"
-#include "game/track/TrackGenerator.h"
+#include "shared/match/LevelType.h"
+#include "shared/track/TrackGenerator.h"
 
 namespace rampion::server {
 

@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
-#include "game/match/LevelProperties.h"
-#include "game/track/TrackContent.h"
+#include "shared/match/LevelProperties.h"
+#include "shared/track/TrackContent.h"
 
 namespace rampion::server {
 

@@ -10,7 +10,7 @@
 #include "LobbyTls.h"
 #include "ServerLog.h"
 #include "ServerOptions.h"
-#include "engine/core/Log.h"
+#include "shared/core/Log.h"
 
 int main(int argc, char** argv) {
     using namespace rampion::server;

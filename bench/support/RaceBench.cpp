@@ -8,11 +8,11 @@
 #include "game/autoplay/AutoplayBot.h"
 #include "game/match/GameController.h"
 #include "game/match/SceneController.h"
-#include "game/net/LobbyMessages.h"
 #include "game/opponents/ServerSimulator.h"
-#include "game/persistence/GameData.h"
 #include "game/persistence/StorageController.h"
 #include "game/persistence/StorageManager.h"
+#include "shared/net/LobbyMessages.h"
+#include "shared/persistence/GameData.h"
 
 namespace bench_support {
 namespace {

@@ -5,7 +5,7 @@
 #include "FuzzInput.h"
 #include "FuzzTarget.h"
 #include "TrackRun.h"
-#include "game/track/TrackContent.h"
+#include "shared/track/TrackContent.h"
 
 RR_FUZZ_TARGET(level_file) {
     rampion::TrackContent content;

@@ -3,7 +3,7 @@
 // fuzzed behind the cipher by save_record; this target keeps the envelope's own parsing honest.
 #include "FuzzTarget.h"
 #include "SaveRoundTrip.h"
-#include "game/persistence/SaveFileCodec.h"
+#include "shared/persistence/SaveFileCodec.h"
 
 RR_FUZZ_TARGET(save_file) {
     rampion::DecodedSaveFile decoded;

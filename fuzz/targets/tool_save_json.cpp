@@ -5,9 +5,8 @@
 #include "FuzzInput.h"
 #include "FuzzTarget.h"
 #include "SaveRoundTrip.h"
-#include "game/persistence/SaveDataLimits.h"
-#include "game/persistence/SaveFileCodec.h"
-#include "game/persistence/StorageManager.h"
+#include "shared/persistence/SaveDataLimits.h"
+#include "shared/persistence/SaveFileCodec.h"
 
 RR_FUZZ_TARGET(tool_save_json) {
     const std::string text = rr_fuzz::AsText({data, size});
@@ -25,7 +24,7 @@ RR_FUZZ_TARGET(tool_save_json) {
     }
     rampion::MemoryStream plain = rampion::SerializeRecord(record);
     int32_t seed = 99;
-    const auto file = rampion::EncodeSaveFile(plain.Bytes(), rampion::StorageManager::kVersion, {},
+    const auto file = rampion::EncodeSaveFile(plain.Bytes(), rampion::kStorageDataVersion, {},
                                               [&seed] { return seed += 4242; });
     const auto read = rr_fuzz::ReadRecord(rampion::DecodeSaveFile(file).plaintext);
     FUZZ_CHECK(read != nullptr, "a save file written from a record does not read");

@@ -12,7 +12,7 @@
 #include "FuzzInput.h"
 #include "FuzzTarget.h"
 #include "TrackRun.h"
-#include "game/track/TrackContent.h"
+#include "shared/track/TrackContent.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Engine.h"
 #include "game/net/LobbyUri.h"
-#include "game/persistence/DataDirectoryLock.h"
+#include "shared/persistence/DataDirectoryLock.h"
 // The bot that plays the local runner lives in its own part of the game; without it, --autoplay
 // lets the runner run on its own.
 #include "game/autoplay/AutoplayBot.h"

@@ -14,7 +14,7 @@
 #include "engine/scene/Engine.h"
 #include "game/match/GameController.h"
 #include "game/match/LevelSceneSettings.h"
-#include "game/match/LevelType.h"
+#include "shared/match/LevelType.h"
 #include "game/match/SceneController.h"
 #include "game/match/SceneSetup.h"
 #include "game/net/ServerCommunication.h"
@@ -26,6 +26,7 @@
 #include "game/runner/InputController.h"
 #include "game/runner/PlayerController.h"
 #include "game/runner/SpeedController.h"
+#include "shared/match/LevelType.h"
 
 namespace content {
 namespace {

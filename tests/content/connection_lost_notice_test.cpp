@@ -13,10 +13,10 @@
 #include "engine/render/overlay/FontLibrary.h"
 #include "game/foundation/NotificationCenter.h"
 #include "game/match/GameController.h"
-#include "game/match/LevelType.h"
-#include "game/net/LobbyMessages.h"
 #include "game/opponents/ServerSimulator.h"
 #include "game/persistence/StorageManager.h"
+#include "shared/match/LevelType.h"
+#include "shared/net/LobbyMessages.h"
 #include "support/GameScenesFixture.h"
 
 namespace {

@@ -28,17 +28,17 @@
 #include "engine/scene/Transform.h"
 #include "game/foundation/NotificationCenter.h"
 #include "game/match/GameController.h"
-#include "game/match/LevelType.h"
-#include "game/match/PlayerType.h"
 #include "game/match/SceneController.h"
-#include "game/net/LobbyMessages.h"
 #include "game/opponents/ServerSimulator.h"
 #include "game/persistence/StorageController.h"
 #include "game/persistence/StorageManager.h"
 #include "game/presentation/LightColorAnimation.h"
 #include "game/runner/Player.h"
 #include "game/runner/PlayerController.h"
-#include "game/track/TrackContent.h"
+#include "shared/match/LevelType.h"
+#include "shared/match/PlayerType.h"
+#include "shared/net/LobbyMessages.h"
+#include "shared/track/TrackContent.h"
 
 namespace {
 

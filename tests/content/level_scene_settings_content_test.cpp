@@ -11,7 +11,7 @@
 #include "game/foundation/NotificationCenter.h"
 #include "game/match/GameController.h"
 #include "game/match/LevelSceneSettings.h"
-#include "game/net/LobbyMessages.h"
+#include "shared/net/LobbyMessages.h"
 #include "game/runner/PlayerController.h"
 #include "game/track/TileController.h"
 #include "support/GameScenesFixture.h"

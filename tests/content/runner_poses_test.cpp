@@ -20,7 +20,6 @@
 #include "engine/input/InputService.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/scene/Engine.h"
-#include "game/net/ProtocolRecords.h"
 #include "game/opponents/OtherPlayer.h"
 #include "game/opponents/OtherPlayerSimulator.h"
 #include "game/runner/InputController.h"
@@ -28,6 +27,7 @@
 #include "game/runner/PlayerController.h"
 #include "game/track/TileController.h"
 #include "runner/RunnerTestSupport.h"
+#include "shared/net/ProtocolRecords.h"
 #include "support/EngineFixture.h"
 #include "track/TrackSceneTestSupport.h"
 

@@ -17,15 +17,15 @@
 #include "engine/scene/Engine.h"
 #include "game/foundation/NotificationCenter.h"
 #include "game/match/GameController.h"
-#include "game/match/PlayerType.h"
-#include "game/net/LobbyMessages.h"
 #include "game/opponents/OtherPlayer.h"
 #include "game/opponents/OtherPlayerSimulator.h"
-#include "game/persistence/GameData.h"
 #include "game/runner/MagnetController.h"
 #include "game/runner/Player.h"
 #include "game/runner/PlayerController.h"
 #include "game/runner/SpeedController.h"
+#include "shared/match/PlayerType.h"
+#include "shared/net/LobbyMessages.h"
+#include "shared/persistence/GameData.h"
 #include "support/EngineFixture.h"
 
 namespace {

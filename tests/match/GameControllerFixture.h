@@ -19,9 +19,9 @@
 #include "engine/scene/GameObject.h"
 #include "game/foundation/Events.h"
 #include "game/match/GameController.h"
-#include "game/net/LobbyMessages.h"
-#include "game/net/ProtocolRecords.h"
-#include "game/persistence/GameData.h"
+#include "shared/net/LobbyMessages.h"
+#include "shared/net/ProtocolRecords.h"
+#include "shared/persistence/GameData.h"
 #include "support/EngineFixture.h"
 
 namespace match_test {

@@ -10,8 +10,8 @@
 
 #include "GameControllerFixture.h"
 #include "engine/core/Random.h"
-#include "game/persistence/RandomSeed.h"
-#include "game/persistence/SeededRandom.h"
+#include "shared/persistence/RandomSeed.h"
+#include "shared/persistence/SeededRandom.h"
 
 namespace match_test {
 namespace {

@@ -8,9 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/foundation/JsonFieldError.h"
-#include "game/net/LobbyMessages.h"
-#include "game/net/LoginMessages.h"
+#include "shared/foundation/JsonFieldError.h"
+#include "shared/net/LobbyMessages.h"
+#include "shared/net/LoginMessages.h"
 
 using namespace rampion;
 

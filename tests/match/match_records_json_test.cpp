@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/foundation/JsonFieldError.h"
-#include "game/match/LevelProperties.h"
-#include "game/match/PlayerProperties.h"
+#include "shared/foundation/JsonFieldError.h"
+#include "shared/match/LevelProperties.h"
+#include "shared/match/PlayerProperties.h"
 
 using namespace rampion;
 using nlohmann::json;

@@ -8,7 +8,7 @@
 
 #include "GameControllerFixture.h"
 #include "game/match/MatchRequestFlow.h"
-#include "game/persistence/SeededRandom.h"
+#include "shared/persistence/SeededRandom.h"
 
 namespace match_test {
 namespace {

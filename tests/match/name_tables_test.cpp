@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "game/match/LevelType.h"
-#include "game/match/PlayerType.h"
+#include "shared/match/LevelType.h"
+#include "shared/match/PlayerType.h"
 
 using namespace rampion;
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/net/ProtocolCodec.h"
+#include "shared/net/ProtocolCodec.h"
 
 namespace protocol_samples {
 

@@ -18,11 +18,11 @@
 #include "engine/scene/GameObject.h"
 #include "game/foundation/Events.h"
 #include "game/match/GameController.h"
-#include "game/net/LobbyMessages.h"
 #include "game/net/PlayerServerSync.h"
-#include "game/persistence/GameData.h"
 #include "match/GameControllerFixture.h"
 #include "net/TestUdpServer.h"
+#include "shared/net/LobbyMessages.h"
+#include "shared/persistence/GameData.h"
 #include "support/EngineFixture.h"
 #include "support/TestDataDir.h"
 

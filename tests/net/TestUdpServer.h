@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "game/net/ProtocolCodec.h"
-#include "game/net/ProtocolRecords.h"
+#include "shared/net/ProtocolCodec.h"
+#include "shared/net/ProtocolRecords.h"
 
 namespace net_test {
 

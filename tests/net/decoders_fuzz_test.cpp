@@ -12,10 +12,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/foundation/JsonFieldError.h"
-#include "game/net/LobbyMessages.h"
-#include "game/net/ProtocolCodec.h"
 #include "net/ProtocolSamples.h"
+#include "shared/foundation/JsonFieldError.h"
+#include "shared/net/LobbyMessages.h"
+#include "shared/net/ProtocolCodec.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "game/net/ProtocolCodec.h"
 #include "net/ProtocolSamples.h"
+#include "shared/net/ProtocolCodec.h"
 
 namespace {
 

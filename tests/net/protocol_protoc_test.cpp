@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "game/net/ProtocolCodec.h"
 #include "net/ProtocolSamples.h"
+#include "shared/net/ProtocolCodec.h"
 #include "support/TestDataDir.h"
 
 namespace {

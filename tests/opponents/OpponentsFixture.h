@@ -13,14 +13,14 @@
 #include "engine/scene/GameObject.h"
 #include "game/foundation/Events.h"
 #include "game/match/GameController.h"
-#include "game/net/LobbyMessages.h"
-#include "game/net/ProtocolRecords.h"
 #include "game/opponents/OtherPlayer.h"
 #include "game/opponents/OtherPlayerSimulator.h"
 #include "game/opponents/ServerSimulator.h"
-#include "game/persistence/GameData.h"
 #include "game/runner/SpeedController.h"
 #include "match/GameControllerFixture.h"
+#include "shared/net/LobbyMessages.h"
+#include "shared/net/ProtocolRecords.h"
+#include "shared/persistence/GameData.h"
 #include "support/EngineFixture.h"
 
 namespace opponents_test {

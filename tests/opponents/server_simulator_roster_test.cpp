@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <set>
 
-#include "game/match/LevelType.h"
-#include "game/match/PlayerType.h"
 #include "opponents/OpponentsFixture.h"
+#include "shared/match/LevelType.h"
+#include "shared/match/PlayerType.h"
 
 namespace opponents_test {
 namespace {

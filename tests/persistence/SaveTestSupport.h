@@ -16,10 +16,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/persistence/FileSaveStorage.h"
-#include "game/persistence/SaveFileCodec.h"
 #include "game/persistence/SaveGameManager.h"
-#include "game/persistence/SaveSerialization.h"
+#include "shared/persistence/FileSaveStorage.h"
+#include "shared/persistence/SaveFileCodec.h"
+#include "shared/persistence/SaveSerialization.h"
 
 namespace save_test {
 

@@ -5,11 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/foundation/JsonFieldError.h"
-#include "game/persistence/GameData.h"
-#include "game/persistence/SettingsData.h"
 #include "game/persistence/StorageController.h"
-#include "game/persistence/StorageData.h"
+#include "shared/foundation/JsonFieldError.h"
+#include "shared/persistence/GameData.h"
+#include "shared/persistence/SettingsData.h"
+#include "shared/persistence/StorageData.h"
 
 using namespace rampion;
 using nlohmann::json;

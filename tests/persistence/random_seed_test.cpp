@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "engine/core/Random.h"
-#include "game/persistence/RandomSeed.h"
+#include "shared/persistence/RandomSeed.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include <openssl/evp.h>
 
-#include "game/persistence/Crypto.h"
-#include "game/persistence/SaveErrors.h"
+#include "shared/persistence/Crypto.h"
+#include "shared/persistence/SaveErrors.h"
 
 using namespace rampion;
 

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "SaveTestSupport.h"
-#include "game/persistence/SaveChain.h"
-#include "game/persistence/SaveDataLimits.h"
-#include "game/persistence/SaveErrors.h"
-#include "game/persistence/SaveFileCodec.h"
-#include "game/persistence/SaveSerialization.h"
+#include "shared/persistence/SaveChain.h"
+#include "shared/persistence/SaveDataLimits.h"
+#include "shared/persistence/SaveErrors.h"
+#include "shared/persistence/SaveFileCodec.h"
+#include "shared/persistence/SaveSerialization.h"
 
 using namespace rampion;
 using save_test::OtherRecord;

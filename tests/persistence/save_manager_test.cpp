@@ -12,8 +12,8 @@
 
 #include "SaveTestSupport.h"
 #include "engine/core/Log.h"
-#include "game/persistence/SaveErrors.h"
 #include "game/persistence/SaveStateHandlers.h"
+#include "shared/persistence/SaveErrors.h"
 
 using namespace rampion;
 using namespace save_test;

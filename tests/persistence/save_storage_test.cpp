@@ -20,9 +20,9 @@
 
 #include "SaveTestSupport.h"
 #include "engine/core/Log.h"
-#include "game/persistence/DataDirectoryLock.h"
-#include "game/persistence/SaveDataLimits.h"
-#include "game/persistence/SaveErrors.h"
+#include "shared/persistence/DataDirectoryLock.h"
+#include "shared/persistence/SaveDataLimits.h"
+#include "shared/persistence/SaveErrors.h"
 
 using namespace rampion;
 using namespace save_test;

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/foundation/WrapArithmetic.h"
-#include "game/persistence/SeededRandom.h"
+#include "shared/foundation/WrapArithmetic.h"
+#include "shared/persistence/SeededRandom.h"
 
 using namespace rampion;
 using namespace rampion::seeded_random_constants;

@@ -19,11 +19,11 @@
 #include "engine/scene/Routine.h"
 #include "game/foundation/NotificationCenter.h"
 #include "game/foundation/events/PersistenceEvents.h"
-#include "game/persistence/DataDirectoryLock.h"
-#include "game/persistence/SaveFileCodec.h"
-#include "game/persistence/SaveSerialization.h"
 #include "game/persistence/StorageController.h"
 #include "game/persistence/StorageManager.h"
+#include "shared/persistence/DataDirectoryLock.h"
+#include "shared/persistence/SaveFileCodec.h"
+#include "shared/persistence/SaveSerialization.h"
 
 using namespace rampion;
 using save_test::ReadBytes;

@@ -10,11 +10,11 @@
 #include "engine/render/overlay/FontLibrary.h"
 #include "engine/render/overlay/WorldLabel.h"
 #include "game/foundation/NotificationCenter.h"
-#include "game/match/LevelType.h"
-#include "game/net/LobbyMessages.h"
 #include "game/opponents/ServerSimulator.h"
 #include "game/persistence/StorageManager.h"
 #include "game/runner/Player.h"
+#include "shared/match/LevelType.h"
+#include "shared/net/LobbyMessages.h"
 #include "support/GameScenesFixture.h"
 
 namespace {

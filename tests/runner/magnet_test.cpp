@@ -24,7 +24,7 @@
 #include "game/presentation/Tween.h"
 #include "game/runner/MagnetController.h"
 #include "game/track/MoveCollectibleToPlayer.h"
-#include "game/track/TrackContent.h"
+#include "shared/track/TrackContent.h"
 #include "support/EngineFixture.h"
 
 namespace {

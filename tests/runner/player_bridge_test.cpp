@@ -10,8 +10,8 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "game/foundation/events/NetworkEvents.h"
-#include "game/net/ProtocolRecords.h"
 #include "runner/RunnerTestSupport.h"
+#include "shared/net/ProtocolRecords.h"
 #include "support/EngineFixture.h"
 
 using engine::GameObject;

@@ -10,9 +10,9 @@
 #include "content/runner/PlayerInputMachine.h"
 #include "engine/physics/Collider.h"
 #include "game/foundation/FsmUtils.h"
-#include "game/net/ProtocolRecords.h"
 #include "game/runner/PlayerColliderController.h"
 #include "runner/RunnerTestSupport.h"
+#include "shared/net/ProtocolRecords.h"
 #include "support/EngineFixture.h"
 
 using engine::GameObject;

@@ -9,7 +9,7 @@
 
 #include "Lobby.h"
 #include "MatchSetup.h"
-#include "game/net/LobbyMessages.h"
+#include "shared/net/LobbyMessages.h"
 
 namespace server_test {
 

@@ -12,7 +12,7 @@
 #include "ServerLog.h"
 #include "ServerTestSupport.h"
 #include "engine/core/Log.h"
-#include "game/match/LevelType.h"
+#include "shared/match/LevelType.h"
 
 namespace server_test {
 namespace {

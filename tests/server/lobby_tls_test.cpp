@@ -20,7 +20,7 @@
 #include "ServerTestSupport.h"
 #include "engine/core/Log.h"
 #include "game/net/LobbyClient.h"
-#include "game/net/LoginMessages.h"
+#include "shared/net/LoginMessages.h"
 #include "support/RunCommand.h"
 #include "support/TestCertificate.h"
 #include "support/TestDataDir.h"

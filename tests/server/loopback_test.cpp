@@ -26,8 +26,8 @@
 #include "ServerLog.h"
 #include "ServerTestSupport.h"
 #include "engine/core/Log.h"
-#include "game/net/ProtocolCodec.h"
-#include "game/persistence/SeededRandom.h"
+#include "shared/net/ProtocolCodec.h"
+#include "shared/persistence/SeededRandom.h"
 
 namespace server_test {
 namespace {

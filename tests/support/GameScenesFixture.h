@@ -18,13 +18,13 @@
 #include "engine/platform/Platform.h"
 #include "engine/scene/Engine.h"
 #include "game/match/GameController.h"
-#include "game/match/LevelType.h"
 #include "game/match/SceneController.h"
 #include "game/opponents/ServerSimulator.h"
-#include "game/net/LobbyMessages.h"
 #include "game/persistence/StorageController.h"
 #include "game/persistence/StorageManager.h"
 #include "game/runner/PlayerController.h"
+#include "shared/match/LevelType.h"
+#include "shared/net/LobbyMessages.h"
 #include "support/TestDataDir.h"
 
 namespace testing_support {

@@ -4,7 +4,7 @@
 #include <regex>
 #include <sstream>
 
-#include "game/persistence/SeededRandom.h"
+#include "shared/persistence/SeededRandom.h"
 #include "support/RunCommand.h"
 
 using testing_support::RunBuiltProgram;

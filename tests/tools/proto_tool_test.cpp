@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "game/net/ProtocolCodec.h"
 #include "net/ProtocolSamples.h"
+#include "shared/net/ProtocolCodec.h"
 #include "support/RunCommand.h"
 
 using testing_support::CommandResult;

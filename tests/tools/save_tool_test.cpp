@@ -14,12 +14,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/persistence/DataDirectoryLock.h"
-#include "game/persistence/MemoryStream.h"
-#include "game/persistence/SaveDataLimits.h"
-#include "game/persistence/SaveFileCodec.h"
-#include "game/persistence/SaveSerialization.h"
-#include "game/persistence/StorageData.h"
+#include "shared/persistence/DataDirectoryLock.h"
+#include "shared/persistence/MemoryStream.h"
+#include "shared/persistence/SaveDataLimits.h"
+#include "shared/persistence/SaveFileCodec.h"
+#include "shared/persistence/SaveSerialization.h"
+#include "shared/persistence/StorageData.h"
 #include "support/RunCommand.h"
 
 using testing_support::CommandResult;

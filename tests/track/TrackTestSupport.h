@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/track/TrackContent.h"
-#include "game/track/TrackGenerator.h"
+#include "shared/track/TrackContent.h"
+#include "shared/track/TrackGenerator.h"
 
 namespace track_test {
 

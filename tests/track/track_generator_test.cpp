@@ -8,7 +8,7 @@
 
 #include "TrackTestSupport.h"
 #include "engine/core/Log.h"
-#include "game/track/TrackPlanJson.h"
+#include "shared/track/TrackPlanJson.h"
 
 using namespace rampion;
 using namespace track_test;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "TrackTestSupport.h"
-#include "game/track/TrackPlanJson.h"
+#include "shared/track/TrackPlanJson.h"
 
 using namespace rampion;
 using namespace track_test;

@@ -5,8 +5,8 @@
 
 #include "engine/core/Log.h"
 #include "game/match/GameController.h"
-#include "game/net/LobbyMessages.h"
-#include "game/persistence/GameData.h"
+#include "shared/net/LobbyMessages.h"
+#include "shared/persistence/GameData.h"
 #include "track/TrackSceneTestSupport.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "TrackTestSupport.h"
-#include "game/track/TrackCheck.h"
+#include "shared/track/TrackCheck.h"
 
 using namespace rampion;
 using namespace track_test;

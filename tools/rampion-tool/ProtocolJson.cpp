@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/net/ProtocolWire.h"
+#include "shared/net/ProtocolWire.h"
 
 namespace protocol_json {
 namespace {

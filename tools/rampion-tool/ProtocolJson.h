@@ -9,7 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "game/net/ProtocolCodec.h"
+#include "shared/net/ProtocolCodec.h"
 
 namespace protocol_json {
 

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "ToolCommand.h"
-#include "engine/core/Log.h"
+#include "shared/core/Log.h"
 
 std::vector<ToolCommandEntry>& ToolCommands() {
     static std::vector<ToolCommandEntry> commands;

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "ToolCommand.h"
-#include "game/persistence/SeededRandom.h"
+#include "shared/persistence/SeededRandom.h"
 
 namespace {
 

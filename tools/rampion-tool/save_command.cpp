@@ -26,15 +26,14 @@
 #include <nlohmann/json.hpp>
 
 #include "ToolCommand.h"
-#include "game/persistence/DataDirectoryLock.h"
-#include "game/persistence/FileSaveStorage.h"
-#include "game/persistence/MemoryStream.h"
-#include "game/persistence/SaveDataLimits.h"
-#include "game/persistence/SaveErrors.h"
-#include "game/persistence/SaveFileCodec.h"
-#include "game/persistence/SaveSerialization.h"
-#include "game/persistence/StorageData.h"
-#include "game/persistence/StorageManager.h"
+#include "shared/persistence/DataDirectoryLock.h"
+#include "shared/persistence/FileSaveStorage.h"
+#include "shared/persistence/MemoryStream.h"
+#include "shared/persistence/SaveDataLimits.h"
+#include "shared/persistence/SaveErrors.h"
+#include "shared/persistence/SaveFileCodec.h"
+#include "shared/persistence/SaveSerialization.h"
+#include "shared/persistence/StorageData.h"
 
 namespace {
 
@@ -95,7 +94,7 @@ int Encode(const std::string& jsonPath, const std::string& savePath, double wait
     if (!lock) return Fail(whyNot + "; " + savePath + " was not written");
     try {
         rampion::MemoryStream plain = rampion::SerializeRecord(record);
-        rampion::MemoryStream file(rampion::EncodeSaveFile(plain.Bytes(), rampion::StorageManager::kVersion));
+        rampion::MemoryStream file(rampion::EncodeSaveFile(plain.Bytes(), rampion::kStorageDataVersion));
         plain.Wipe();
         rampion::FileSaveStorage(savePath).Write(file);
         return 0;

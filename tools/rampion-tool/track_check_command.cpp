@@ -25,10 +25,10 @@
 #include <fmt/format.h>
 
 #include "ToolCommand.h"
-#include "engine/core/Log.h"
-#include "game/track/TrackCheck.h"
-#include "game/track/TrackContent.h"
-#include "game/track/TrackGenerator.h"
+#include "shared/core/Log.h"
+#include "shared/track/TrackCheck.h"
+#include "shared/track/TrackContent.h"
+#include "shared/track/TrackGenerator.h"
 
 namespace {
 

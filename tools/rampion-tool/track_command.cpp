@@ -17,10 +17,10 @@
 #include <fmt/format.h>
 
 #include "ToolCommand.h"
-#include "engine/core/Log.h"
-#include "game/track/TrackContent.h"
-#include "game/track/TrackGenerator.h"
-#include "game/track/TrackPlanJson.h"
+#include "shared/core/Log.h"
+#include "shared/track/TrackContent.h"
+#include "shared/track/TrackGenerator.h"
+#include "shared/track/TrackPlanJson.h"
 
 namespace {
 

@@ -10,9 +10,11 @@
 #include "game/foundation/NotificationCenter.h"
 #include "game/match/GameController.h"
 #include "game/match/LevelSceneSettings.h"
-#include "game/net/LobbyMessages.h"
-#include "game/persistence/GameData.h"
+#include "shared/net/LobbyMessages.h"
+#include "shared/persistence/GameData.h"
 #include "game/persistence/StorageManager.h"
+#include "shared/net/LobbyMessages.h"
+#include "shared/persistence/GameData.h"
 
 namespace content::autoplay {
 namespace {

@@ -5,7 +5,7 @@
 #include "content/look/LevelLook.h"
 #include "content/look/SceneryKit.h"
 #include "engine/scene/GameObject.h"
-#include "game/track/TrackContent.h"
+#include "shared/track/TrackContent.h"
 
 namespace content::look {
 namespace {

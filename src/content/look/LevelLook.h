@@ -10,7 +10,7 @@
 
 #include <glm/glm.hpp>
 
-#include "game/track/TrackContent.h"
+#include "shared/track/TrackContent.h"
 
 namespace engine {
 class GameObject;

@@ -12,7 +12,7 @@
 //   Zone        a neon grid on the ground, pylons with light bars, floating cubes, arches of light
 #include <string_view>
 
-#include "game/track/TrackContent.h"
+#include "shared/track/TrackContent.h"
 
 namespace engine {
 class GameObject;

@@ -7,9 +7,9 @@
 #include "engine/anim/Animator.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
-#include "game/persistence/GameData.h"
 #include "game/persistence/StorageController.h"
 #include "game/runner/Player.h"
+#include "shared/persistence/GameData.h"
 
 namespace content::menu {
 

@@ -9,7 +9,7 @@
 #include "engine/render/CameraBrain.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/scene/GameObject.h"
-#include "game/match/LevelType.h"
+#include "shared/match/LevelType.h"
 
 namespace content::menu {
 

@@ -18,6 +18,7 @@
 
 #include "engine/fsm/StateMachine.h"
 #include "engine/scene/GameObject.h"
+#include "shared/RaceRules.h"
 
 namespace content::runner {
 
@@ -52,7 +53,7 @@ inline constexpr const char* kMotionOverEvent = "Motion Over";
 inline constexpr float kJumpSeconds = 0.7f;
 inline constexpr float kJumpPeak = 1.6f;  // the body's lift at the top of a jump, meters
 inline constexpr float kSlideSeconds = 0.8f;
-inline constexpr float kStumbleSeconds = 1.1f;
+inline constexpr float kStumbleSeconds = rampion::race::kStumbleSeconds;
 inline constexpr float kPunchSeconds = 0.45f;
 inline constexpr float kHitSeconds = 0.6f;
 // How fast a body that is not jumping comes back down, meters per second.

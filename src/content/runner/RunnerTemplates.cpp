@@ -7,7 +7,6 @@
 #include "engine/render/overlay/WorldLabel.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
-#include "game/match/PlayerType.h"
 #include "game/net/PlayerServerSync.h"
 #include "game/opponents/OtherPlayer.h"
 #include "game/opponents/OtherPlayerSimulator.h"
@@ -15,6 +14,7 @@
 #include "game/runner/Player.h"
 #include "game/runner/PlayerController.h"
 #include "game/runner/SpeedController.h"
+#include "shared/match/PlayerType.h"
 
 namespace content::runner {
 namespace {

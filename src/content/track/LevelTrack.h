@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/track/TrackContent.h"
+#include "shared/track/TrackContent.h"
 
 namespace engine {
 class GameObject;

@@ -7,7 +7,7 @@
 #include "game/runner/Player.h"
 #include "game/track/Tile.h"
 #include "game/track/TileController.h"
-#include "game/track/TrackContent.h"
+#include "shared/track/TrackContent.h"
 
 namespace rampion::autoplay {
 

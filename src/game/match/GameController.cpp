@@ -1,5 +1,11 @@
 #include "game/match/GameController.h"
 
+#include "shared/foundation/WrapArithmetic.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -9,9 +15,13 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "game/foundation/SceneObjectUtils.h"
-#include "game/net/LobbyMessages.h"
-#include "game/persistence/GameData.h"
-#include "game/persistence/RandomSeed.h"
+#include "shared/net/LobbyMessages.h"
+#include "shared/persistence/GameData.h"
+#include "shared/persistence/RandomSeed.h"
+#include "shared/match/LevelType.h"
+#include "shared/match/PlayerType.h"
+#include "shared/net/ProtocolRecords.h"
+#include "shared/persistence/SeededRandom.h"
 #include "game/persistence/StorageController.h"
 
 namespace rampion {

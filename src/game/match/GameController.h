@@ -26,7 +26,7 @@
 #include "game/foundation/Singleton.h"
 #include "game/match/LevelSceneSettings.h"
 #include "game/match/MatchRequestFlow.h"
-#include "game/match/PlayerProperties.h"
+#include "shared/match/PlayerProperties.h"
 #include "game/match/RaceScoring.h"
 #include "game/match/RaceState.h"
 

@@ -4,10 +4,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
-#include "game/match/LevelType.h"
-#include "game/match/PlayerType.h"
-#include "game/net/LobbyMessages.h"
-#include "game/persistence/SeededRandom.h"
+#include "shared/match/LevelType.h"
+#include "shared/match/PlayerType.h"
+#include "shared/net/LobbyMessages.h"
+#include "shared/persistence/SeededRandom.h"
 
 namespace rampion {
 namespace {

@@ -5,8 +5,8 @@
 #include "engine/platform/Analytics.h"
 #include "game/foundation/Events.h"
 #include "game/foundation/NotificationCenter.h"
-#include "game/foundation/WrapArithmetic.h"
-#include "game/persistence/GameData.h"
+#include "shared/foundation/WrapArithmetic.h"
+#include "shared/persistence/GameData.h"
 
 namespace rampion {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "game/net/LobbyMessages.h"
-#include "game/net/ProtocolRecords.h"
+#include "shared/net/LobbyMessages.h"
+#include "shared/net/ProtocolRecords.h"
 
 namespace rampion {
 namespace {

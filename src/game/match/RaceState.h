@@ -13,7 +13,7 @@
 
 #include "game/foundation/Events.h"
 #include "game/foundation/NotificationCenter.h"
-#include "game/match/PlayerProperties.h"
+#include "shared/match/PlayerProperties.h"
 
 namespace rampion {
 

@@ -4,7 +4,7 @@
 
 #include "game/foundation/Events.h"
 #include "game/foundation/NotificationCenter.h"
-#include "game/net/LobbyMessages.h"
+#include "shared/net/LobbyMessages.h"
 
 namespace rampion {
 

@@ -10,8 +10,9 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "game/match/LevelSceneSettings.h"
-#include "game/net/EventPayload.h"
-#include "game/net/LobbyMessages.h"
+#include "shared/net/EventPayload.h"
+#include "shared/net/LobbyMessages.h"
+#include "game/match/GameController.h"
 
 namespace rampion {
 namespace {

@@ -35,9 +35,9 @@
 #include "engine/scene/Component.h"
 #include "game/foundation/Events.h"
 #include "game/net/ConnectedUdpSocket.h"
-#include "game/net/ProtocolCodec.h"
-#include "game/net/ProtocolRecords.h"
 #include "game/net/SendData.h"
+#include "shared/net/ProtocolCodec.h"
+#include "shared/net/ProtocolRecords.h"
 
 namespace rampion {
 

@@ -10,8 +10,8 @@
 #include "game/match/GameController.h"
 #include "game/net/LobbyClient.h"
 #include "game/net/LobbyUri.h"
-#include "game/net/LoginMessages.h"
-#include "game/persistence/GameData.h"
+#include "shared/net/LoginMessages.h"
+#include "shared/persistence/GameData.h"
 
 namespace rampion {
 namespace {

@@ -22,8 +22,8 @@
 #include "engine/scene/Routine.h"
 #include "game/foundation/Events.h"
 #include "game/foundation/Singleton.h"
-#include "game/net/LobbyMessages.h"
 #include "game/net/MessageHandlers.h"
+#include "shared/net/LobbyMessages.h"
 
 namespace rampion {
 

@@ -14,9 +14,9 @@
 #include "game/foundation/FsmUtils.h"
 #include "game/match/GameController.h"
 #include "game/match/LevelSceneSettings.h"
-#include "game/net/EventPayload.h"
-#include "game/net/LobbyMessages.h"
-#include "game/net/ProtocolRecords.h"
+#include "shared/net/EventPayload.h"
+#include "shared/net/LobbyMessages.h"
+#include "shared/net/ProtocolRecords.h"
 
 namespace rampion {
 namespace {

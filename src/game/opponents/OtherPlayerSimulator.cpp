@@ -10,9 +10,9 @@
 #include "engine/scene/GameObject.h"
 #include "game/match/GameController.h"
 #include "game/opponents/OtherPlayer.h"
-#include "game/persistence/GameData.h"
 #include "game/runner/SpeedController.h"
 #include "game/track/TileController.h"
+#include "shared/persistence/GameData.h"
 
 namespace rampion {
 

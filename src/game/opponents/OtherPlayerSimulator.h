@@ -15,7 +15,8 @@
 
 #include "engine/scene/Component.h"
 #include "game/foundation/Events.h"
-#include "game/opponents/NpcCommand.h"
+#include "shared/opponents/NpcCommand.h"
+#include "shared/track/TrackContent.h"
 
 namespace rampion {
 
@@ -26,7 +27,7 @@ class OtherPlayerSimulator : public engine::ComponentOf<OtherPlayerSimulator> {
 public:
     using GameDataSource = std::function<rampion::GameData&()>;
 
-    static constexpr float kTileSize = 30.0f;
+    static constexpr float kTileSize = rampion::kTileSize;
     // The touching object's tag that gives the opponent a speed buff.
     static constexpr const char* kSpeedBuffTag = "Collectible Speed";
     // Punches start once the player has finished this many races.

@@ -12,16 +12,16 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "game/match/GameController.h"
-#include "game/match/LevelType.h"
-#include "game/match/PlayerType.h"
-#include "game/net/EventPayload.h"
-#include "game/net/LobbyMessages.h"
 #include "game/net/MessageHandlers.h"
 #include "game/opponents/OtherPlayerSimulator.h"
-#include "game/persistence/GameData.h"
-#include "game/persistence/RandomSeed.h"
 #include "game/runner/PlayerController.h"
 #include "game/runner/SpeedController.h"
+#include "shared/match/LevelType.h"
+#include "shared/match/PlayerType.h"
+#include "shared/net/EventPayload.h"
+#include "shared/net/LobbyMessages.h"
+#include "shared/persistence/GameData.h"
+#include "shared/persistence/RandomSeed.h"
 
 namespace rampion {
 namespace {

@@ -22,7 +22,8 @@
 #include "engine/scene/WeakRef.h"
 #include "game/foundation/Events.h"
 #include "game/foundation/Singleton.h"
-#include "game/net/ProtocolRecords.h"
+#include "shared/RaceRules.h"
+#include "shared/net/ProtocolRecords.h"
 
 namespace rampion {
 
@@ -66,7 +67,7 @@ public:
     int32_t tick = 0;
     std::vector<OtherPlayerSimulator*> otherPlayerSimulator;
     SpeedController* speedController = nullptr;
-    float speed = 25.0f;
+    float speed = race::kLevelSpeed;
     // The local runner's events in the world update being built.
     std::vector<Event>* playerEventList = nullptr;
     std::vector<std::string> npcType;

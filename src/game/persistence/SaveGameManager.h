@@ -35,12 +35,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/BackgroundWaits.h"
-#include "game/persistence/MemoryStream.h"
-#include "game/persistence/SaveChain.h"
-#include "game/persistence/SaveCipherSettings.h"
-#include "game/persistence/SaveErrors.h"
-#include "game/persistence/SaveInterfaces.h"
-#include "game/persistence/SaveSerialization.h"
+#include "shared/persistence/MemoryStream.h"
+#include "shared/persistence/SaveChain.h"
+#include "shared/persistence/SaveCipherSettings.h"
+#include "shared/persistence/SaveErrors.h"
+#include "shared/persistence/SaveInterfaces.h"
+#include "shared/persistence/SaveSerialization.h"
 
 namespace rampion {
 

@@ -11,7 +11,7 @@
 #include <typeinfo>
 
 #include "engine/core/Log.h"
-#include "game/persistence/SaveInterfaces.h"
+#include "shared/persistence/SaveInterfaces.h"
 
 namespace rampion {
 

@@ -15,11 +15,11 @@
 #include <memory>
 
 #include "game/foundation/Singleton.h"
-#include "game/persistence/GameData.h"
 #include "game/persistence/SaveStateHandlers.h"
-#include "game/persistence/SettingsData.h"
-#include "game/persistence/StorageData.h"
 #include "game/persistence/StorageManager.h"
+#include "shared/persistence/GameData.h"
+#include "shared/persistence/SettingsData.h"
+#include "shared/persistence/StorageData.h"
 
 namespace rampion {
 

@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "game/foundation/NotificationCenter.h"
-#include "game/persistence/DataDirectoryLock.h"
+#include "shared/persistence/DataDirectoryLock.h"
 
 namespace rampion {
 

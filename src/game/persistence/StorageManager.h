@@ -23,9 +23,9 @@
 
 #include "game/foundation/Singleton.h"
 #include "game/foundation/events/PersistenceEvents.h"
-#include "game/persistence/FileSaveStorage.h"
 #include "game/persistence/SaveGameManager.h"
-#include "game/persistence/StorageData.h"
+#include "shared/persistence/FileSaveStorage.h"
+#include "shared/persistence/StorageData.h"
 
 namespace rampion {
 
@@ -33,7 +33,7 @@ class StorageManager final : public Singleton<StorageManager>,
                              public SaveGameManager<StorageManager, StorageData> {
 public:
     static constexpr const char* kFileName = "game.dat";
-    static constexpr const char* kVersion = "1.0";
+    static constexpr const char* kVersion = kStorageDataVersion;
 
     StorageManager();
     // A copy carries the scene settings only; it owns no file and no task.

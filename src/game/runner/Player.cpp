@@ -10,8 +10,8 @@
 #include "game/foundation/FsmUtils.h"
 #include "game/foundation/NotificationCenter.h"
 #include "game/foundation/SceneObjectUtils.h"
-#include "game/net/ProtocolRecords.h"
 #include "game/track/Obstacle.h"
+#include "shared/net/ProtocolRecords.h"
 
 namespace rampion {
 

@@ -13,19 +13,17 @@
 #include "game/foundation/events/MatchEvents.h"
 #include "game/match/GameController.h"
 #include "game/match/LevelSceneSettings.h"
-#include "game/net/LobbyMessages.h"
+#include "shared/net/LobbyMessages.h"
 #include "game/presentation/CameraBlendingController.h"
 #include "game/runner/Player.h"
+#include "shared/RaceRules.h"
+#include "shared/net/LobbyMessages.h"
 
 namespace rampion {
 namespace {
 
 // Every runner starts in the air and drops onto the track.
 constexpr float kStartHeight = 4.0f;
-// The range of a punch.
-constexpr float kPunchReachAhead = 2.0f;
-constexpr float kPunchReachBehind = 1.0f;
-constexpr float kPunchReachSide = 1.5f;
 // Offline the puncher is always the local runner, and its index is 0.
 constexpr int32_t kOfflinePuncherIndex = 0;
 
@@ -62,8 +60,7 @@ std::string PlayerController::TemplatePath(std::string_view folder, std::string_
 
 bool PlayerController::PlayerIsWithinRange(float playerPositionX, float playerPositionZ, float npcPositionX,
                                            float npcPositionZ) {
-    return npcPositionZ <= playerPositionZ + kPunchReachAhead && npcPositionZ + kPunchReachBehind >= playerPositionZ &&
-           std::fabs(npcPositionX - playerPositionX) <= kPunchReachSide;
+    return race::PunchReaches(playerPositionX, playerPositionZ, npcPositionX, npcPositionZ);
 }
 
 void PlayerController::SendGameStarted() {

@@ -56,13 +56,4 @@ float SpeedController::UpdateSpeed(float diff) {
     return speed;
 }
 
-float SpeedController::GetCatchUpSpeed(float diff) {
-    // Every step in single precision and in this order, so that a simulated race repeats to
-    // the last bit wherever it runs; a different rounding moves the runners apart over a race.
-    const float d = (diff - 5.0f) - 1.0f;
-    // Infinitely far behind is the curve's limit, not infinity over infinity.
-    const float flattened = std::isinf(d) ? std::copysign(1.0f, d) : d / ((std::fabs(d) + 1.0f) + flatFactor);
-    return ((flattened + 0.2f) / speedFactor + 1.0f) * levelSpeed;
-}
-
 }  // namespace rampion

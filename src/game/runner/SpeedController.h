@@ -9,21 +9,22 @@
 // while the runner stumbles. Every figure is a 32-bit float and the catch-up curve is evaluated
 // in a fixed order, so that every client and the simulator agree to the last bit.
 #include "engine/scene/Component.h"
+#include "shared/RaceRules.h"
 
 namespace rampion {
 
 class SpeedController : public engine::ComponentOf<SpeedController> {
 public:
-    static constexpr float levelSpeed = 25.0f;
-    static constexpr float stumbleSpeed = 10.0f;
-    static constexpr float stumbleTime = 1.1f;
-    static constexpr float playerHitTime = 1.0f;
-    // Flattening term and divisor of the catch-up curve.
-    static constexpr float flatFactor = 20.0f;
-    static constexpr float speedFactor = 6.0f;
-    static constexpr float speedBuffModifier = 10.0f;
-    static constexpr float speedBuffTime = 5.0f;
-    static constexpr float playerHitModifier = 10.0f;
+    // The race's rules, under the names the game's code knows them by.
+    static constexpr float levelSpeed = race::kLevelSpeed;
+    static constexpr float stumbleSpeed = race::kStumbleSpeed;
+    static constexpr float stumbleTime = race::kStumbleSeconds;
+    static constexpr float playerHitTime = race::kPlayerHitSeconds;
+    static constexpr float flatFactor = race::kCatchUpFlatFactor;
+    static constexpr float speedFactor = race::kCatchUpSpeedFactor;
+    static constexpr float speedBuffModifier = race::kSpeedBuffModifier;
+    static constexpr float speedBuffTime = race::kSpeedBuffSeconds;
+    static constexpr float playerHitModifier = race::kPlayerHitModifier;
 
     // Last computed speed, in meters per second.
     float speed = levelSpeed;
@@ -52,7 +53,7 @@ public:
 
     // The base speed of a runner `diff` meters behind: just below levelSpeed near 0, levelSpeed
     // at 0.75, rising towards levelSpeed * 1.2 far behind.
-    static float GetCatchUpSpeed(float diff);
+    static float GetCatchUpSpeed(float diff) { return race::CatchUpSpeed(diff); }
 };
 
 }  // namespace rampion

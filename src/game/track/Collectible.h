@@ -1,7 +1,7 @@
 #pragma once
 // A collectible on a tile: a line or arc of coins, or a single power-up.
 #include "engine/scene/Component.h"
-#include "game/track/TrackContent.h"
+#include "shared/track/TrackContent.h"
 
 namespace rampion {
 

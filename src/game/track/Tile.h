@@ -6,7 +6,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/WeakRef.h"
-#include "game/track/TrackContent.h"
+#include "shared/track/TrackContent.h"
 
 namespace rampion {
 

@@ -10,9 +10,9 @@
 #include "engine/core/Random.h"
 #include "engine/scene/Engine.h"
 #include "game/foundation/NotificationCenter.h"
-#include "game/persistence/RandomSeed.h"
 #include "game/presentation/Tween.h"
 #include "game/track/Tile.h"
+#include "shared/persistence/RandomSeed.h"
 
 namespace rampion {
 

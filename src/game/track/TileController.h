@@ -22,11 +22,12 @@
 #include "game/foundation/events/MatchEvents.h"
 #include "game/foundation/events/NetworkEvents.h"
 #include "game/foundation/events/RunnerEvents.h"
-#include "game/opponents/NpcCommand.h"
 #include "game/track/Obstacle.h"
-#include "game/track/TrackContent.h"
-#include "game/track/TrackGenerator.h"
 #include "game/track/TrackMatchSettings.h"
+#include "shared/RaceRules.h"
+#include "shared/opponents/NpcCommand.h"
+#include "shared/track/TrackContent.h"
+#include "shared/track/TrackGenerator.h"
 
 namespace rampion {
 
@@ -49,8 +50,8 @@ public:
     static constexpr float tileSize = kTileSize;
     static constexpr int activeTileCount = 4;
     // The runner's speed while it stumbles, and how long the stumble lasts.
-    static constexpr float kStumbleSpeed = 10.0f;
-    static constexpr float kStumbleSeconds = 1.1f;
+    static constexpr float kStumbleSpeed = race::kStumbleSpeed;
+    static constexpr float kStumbleSeconds = race::kStumbleSeconds;
 
     // ---- scene data ----
     // The level's content, and its templates in the order of the content's lists.

@@ -1,6 +1,8 @@
 #include "game/track/TrackMatchSettings.h"
 
 #include "game/match/LevelSceneSettings.h"
+#include "game/match/GameController.h"
+#include "shared/net/LobbyMessages.h"
 
 namespace rampion {
 

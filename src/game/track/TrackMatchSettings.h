@@ -4,7 +4,7 @@
 // with the seeds every client builds the same track from.
 #include <optional>
 
-#include "game/match/LevelProperties.h"
+#include "shared/match/LevelProperties.h"
 
 namespace engine {
 class GameObject;

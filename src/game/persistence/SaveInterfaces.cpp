@@ -1,9 +1,0 @@
-#include "game/persistence/SaveInterfaces.h"
-
-#include "engine/core/TypeName.h"
-
-namespace rampion::save_detail {
-
-std::string TypeName(const std::type_info& type) { return engine::Demangle(type.name()); }
-
-}  // namespace rampion::save_detail
