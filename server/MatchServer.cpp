@@ -117,7 +117,8 @@ void MatchServer::OnDatagram(ByteView datagram, const UdpEndpoint& from, Millis 
     }
     // The last runner to join or to finish brings the match's next step forward; a runner heard
     // from only puts its silence off, which the match finds out when its time comes.
-    if (const Millis wake = entry.match->NextWake(); wake < entry.wakeAt) Schedule(entry, wake);
+    if (entry.match->phase() == Match::Phase::Waiting || entry.match->runners()[index].finished)
+        if (const Millis wake = entry.match->NextWake(); wake < entry.wakeAt) Schedule(entry, wake);
     Recount(entry);
     for (size_t i = 0; i < refused; ++i)
         rejects_.Reject(RejectReason::BadEvent, source(), "a hit, or an event stamped with match time yet to come");

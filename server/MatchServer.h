@@ -118,7 +118,8 @@ private:
     SendFunction send_;
     UpdateObserver observer_;
     const ProtocolModel& model_;
-    std::map<uint64_t, std::unique_ptr<Entry>> matches_;
+    // By number; the queue, not this, gives the order matches are stepped in.
+    std::unordered_map<uint64_t, std::unique_ptr<Entry>> matches_;
     // A min-heap on (at, number); places of ended or rescheduled matches stay until they come up.
     std::vector<Wake> wakes_;
     std::vector<Entry*> due_;
