@@ -3,6 +3,7 @@
 // now waiting for the match's own next update; a wake for a match that is gone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,8 +30,9 @@ protected:
 
     // Match number `number` (from 0, in the order made) of `runners`, made at `at`; its runner r
     // sends from port 10000 + 10 * number + r.
-    MatchSetup Make(size_t number, Millis at, size_t runners = 2) {
+    MatchSetup Make(size_t number, Millis at, size_t runners = 2, int32_t tiles = 80) {
         MatchSetup setup = SetupOf(runners);
+        setup.level.tileCount = tiles;
         for (auto& runner : setup.runners) runner.id = "m" + std::to_string(number) + "-" + runner.id;
         setup.secret = MakeSecret(1000 + static_cast<int32_t>(number), 77, 40);
         for (size_t r = 0; r < runners; ++r) keys[Port(number, r)] = DeriveMatchKey(setup.secret);
@@ -39,9 +41,9 @@ protected:
         return setup;
     }
     static uint16_t Port(size_t number, size_t runner) { return static_cast<uint16_t>(10000 + 10 * number + runner); }
-    void Hear(size_t number, size_t runner, Millis at) {
+    void Hear(size_t number, size_t runner, Millis at, float meters = 0.0f) {
         const MatchSetup& setup = setups[number];
-        const PlayerMessage message(0, 0, Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 0.0f, 0.0f), {});
+        const PlayerMessage message(0, 0, Vector3(0.0f, 0.0f, meters), Vector3(0.0f, 0.0f, 0.0f), {});
         const Bytes datagram =
             BuildClientDatagram(setup.runners[runner].id, sequence++, message, DeriveMatchKey(setup.secret));
         server.OnDatagram(datagram, UdpEndpoint(boost::asio::ip::make_address("127.0.0.1"), Port(number, runner)), at);
@@ -245,6 +247,43 @@ TEST_F(EndingMatchScheduleTest, AMatchThatEndsWhileQueuedLeavesNoWakeAndHoldsBac
     EXPECT_EQ(server.FindMatch(setups[0].runners[0].id), nullptr);
     EXPECT_EQ(metrics.matchesFinished.load(), 1u);
     EXPECT_EQ(metrics.racing.load(), 3);
+}
+
+class RacingMatchScheduleTest : public MatchScheduleTest {
+protected:
+    static MatchServerConfig ShortCountdown() {
+        MatchServerConfig config;
+        config.rules.countdown = 100;
+        return config;
+    }
+    RacingMatchScheduleTest() : MatchScheduleTest(ShortCountdown()) {}
+};
+
+TEST_F(RacingMatchScheduleTest, TheLingerAfterTheLastFinishRunsFromTheNextStepNotTheNextUpdate) {
+    // Two runners on a 60 m track, racing from 100 at the level speed, both over the line at 2480,
+    // between updates.
+    Make(0, 0, 2, 1);
+    Hear(0, 0, 0);
+    Hear(0, 1, 0);
+    for (Millis now = 0; now <= 2450; now += 50) {
+        const float meters = std::max(0.0f, 25.0f * static_cast<float>(now - 100) / 1000.0f);
+        Hear(0, 0, now, meters);
+        Hear(0, 1, now, meters);
+        server.Step(now);
+    }
+    Hear(0, 0, 2480, 60.0f);
+    Hear(0, 1, 2480, 60.0f);
+    const Match* match = server.FindMatch(setups[0].runners[0].id);
+    ASSERT_NE(match, nullptr);
+    ASSERT_TRUE(match->runners()[0].finished && match->runners()[1].finished);
+    EXPECT_EQ(server.NextDue(2480), 2480);
+    server.Step(2480);
+    // Updates go on for the three seconds after, on their grid, and no longer.
+    for (Millis now = 2500; now <= 5450; now += 50) server.Step(now);
+    EXPECT_EQ(server.matches(), 1u);
+    EXPECT_EQ(server.NextDue(5450), 5480);
+    server.Step(5480);
+    EXPECT_EQ(server.matches(), 0u);
 }
 
 }  // namespace
