@@ -8,7 +8,8 @@
 // the most datagrams one core moves through the kernel with nothing else to do.
 //
 // Matches count down for one second instead of six, so that every measurement is of racing
-// matches, which cost the most (speeds, carried positions).
+// matches, which cost the most (speeds, carried positions). They join over the first second
+// rather than all at once, so that their updates fall due spread over the interval.
 //
 // BM_MatchServerRounds is the match server's own share of that core, without sockets or clients:
 // a simulated second of its loop stepping every millisecond, the updates encoded and handed to a
@@ -57,6 +58,8 @@ using Clock = std::chrono::steady_clock;
 constexpr size_t kRunners = 4;
 constexpr auto kClientInterval = std::chrono::milliseconds(40);
 constexpr int kClientThreads = 2;
+// Matches join over this many client send intervals (one second).
+constexpr size_t kJoinRounds = 25;
 // Until every match races (joined, counted down), then measured for this long.
 constexpr auto kWarmUp = std::chrono::milliseconds(2500);
 constexpr auto kMeasured = std::chrono::seconds(4);
@@ -93,6 +96,8 @@ struct SimulatedMatch {
     std::array<uint32_t, kRunners> sequence{};
     // When in the send interval this match's runners send.
     Clock::duration phase{};
+    // How many send intervals after the clients start its runners first send.
+    int joinRound = 0;
 };
 
 // Sends every runner's datagram at its interval and reads every update that comes back, for the
@@ -109,7 +114,8 @@ void RunClients(std::vector<SimulatedMatch>& matches, size_t first, size_t end, 
     }
     const Clock::time_point start = Clock::now();
     std::vector<Clock::time_point> next(end - first);
-    for (size_t m = first; m < end; ++m) next[m - first] = start + matches[m].phase;
+    for (size_t m = first; m < end; ++m)
+        next[m - first] = start + matches[m].phase + kClientInterval * matches[m].joinRound;
     // What comes back is counted, not read: one buffer serves every slot.
     constexpr unsigned kReceiveBatch = 16;
     std::array<uint8_t, 2048> buffer{};
@@ -217,6 +223,14 @@ void BM_MatchServerLoad(benchmark::State& state) {
             // over the interval, as on a server that has been running for a while.
             const auto spread = static_cast<int64_t>(m) * 50 / static_cast<int64_t>(matchCount);
             matches[m].phase = kClientInterval * static_cast<int64_t>(m) / static_cast<int64_t>(matchCount);
+            // A match's countdown starts at the server's first step after its last runner is
+            // heard, and its updates keep that moment's place in the interval for good. Were every
+            // match to join in the same 40 ms, the server, taking in every runner's first datagram
+            // at once, steps only every few milliseconds, and a quarter of the matches or more come
+            // to fall due in one millisecond: the figures would be of that burst, not of a server
+            // that has been running for a while. So they join over the first second, a
+            // twenty-fifth of them in each send interval.
+            matches[m].joinRound = static_cast<int>((m * 7) % kJoinRounds);
             server.CreateMatch(std::move(setup), created + spread);
         }
 
