@@ -9,7 +9,7 @@
 //
 // Matches wait in a queue by the time they next have something to do, so a step touches only
 // the matches whose time has come: with thousands of matches, looking at every one each time
-// any one is due would take most of the interval.
+// any one is due took more of the core than all their updates and datagrams together.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -62,7 +62,8 @@ public:
     // Sends every update that is due and retires ended matches. Matches due at the same time go
     // in the order they were made.
     void Step(Millis now);
-    // The earliest time Step has work, at most 100 ms from now (new matches are not announced).
+    // The earliest time Step has work, at most 100 ms from now: a match made meanwhile waits no
+    // longer than that for its first update.
     Millis NextDue(Millis now) const;
 
     size_t matches() const { return matches_.size(); }
