@@ -8,7 +8,13 @@
 // the most datagrams one core moves through the kernel with nothing else to do.
 //
 // Matches count down for one second instead of six, so that every measurement is of racing
-// matches, which cost the most (speeds, carried positions).
+// matches, which cost the most (speeds, carried positions). They join over the first second
+// rather than all at once, so that their updates fall due spread over the interval.
+//
+// BM_MatchServerRounds is the match server's own share of that core, without sockets or clients:
+// a simulated second of its loop stepping every millisecond, the updates encoded and handed to a
+// send that drops them, each runner's datagram taken in every 40 ms. `core_share` is the part of
+// a core it needs (0.1: a tenth), the rest being left for the system's datagram handling.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -31,6 +37,7 @@
 #include <vector>
 
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/address_v4.hpp>
 #include <boost/asio/post.hpp>
 
 #include "MatchKey.h"
@@ -51,6 +58,8 @@ using Clock = std::chrono::steady_clock;
 constexpr size_t kRunners = 4;
 constexpr auto kClientInterval = std::chrono::milliseconds(40);
 constexpr int kClientThreads = 2;
+// Matches join over this many client send intervals (one second).
+constexpr size_t kJoinRounds = 25;
 // Until every match races (joined, counted down), then measured for this long.
 constexpr auto kWarmUp = std::chrono::milliseconds(2500);
 constexpr auto kMeasured = std::chrono::seconds(4);
@@ -87,6 +96,8 @@ struct SimulatedMatch {
     std::array<uint32_t, kRunners> sequence{};
     // When in the send interval this match's runners send.
     Clock::duration phase{};
+    // How many send intervals after the clients start its runners first send.
+    int joinRound = 0;
 };
 
 // Sends every runner's datagram at its interval and reads every update that comes back, for the
@@ -103,7 +114,8 @@ void RunClients(std::vector<SimulatedMatch>& matches, size_t first, size_t end, 
     }
     const Clock::time_point start = Clock::now();
     std::vector<Clock::time_point> next(end - first);
-    for (size_t m = first; m < end; ++m) next[m - first] = start + matches[m].phase;
+    for (size_t m = first; m < end; ++m)
+        next[m - first] = start + matches[m].phase + kClientInterval * matches[m].joinRound;
     // What comes back is counted, not read: one buffer serves every slot.
     constexpr unsigned kReceiveBatch = 16;
     std::array<uint8_t, 2048> buffer{};
@@ -211,6 +223,14 @@ void BM_MatchServerLoad(benchmark::State& state) {
             // over the interval, as on a server that has been running for a while.
             const auto spread = static_cast<int64_t>(m) * 50 / static_cast<int64_t>(matchCount);
             matches[m].phase = kClientInterval * static_cast<int64_t>(m) / static_cast<int64_t>(matchCount);
+            // A match's countdown starts at the server's first step after its last runner is
+            // heard, and its updates keep that moment's place in the interval for good. Were every
+            // match to join in the same 40 ms, the server, taking in every runner's first datagram
+            // at once, steps only every few milliseconds, and a quarter of the matches or more come
+            // to fall due in one millisecond: the figures would be of that burst, not of a server
+            // that has been running for a while. So they join over the first second, a
+            // twenty-fifth of them in each send interval.
+            matches[m].joinRound = static_cast<int>((m * 7) % kJoinRounds);
             server.CreateMatch(std::move(setup), created + spread);
         }
 
@@ -288,6 +308,85 @@ BENCHMARK(BM_MatchServerLoad)
     ->Arg(2000)
     ->Arg(3000)
     ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Simulated seconds measured.
+constexpr int kRoundsSeconds = 3;
+
+void BM_MatchServerRounds(benchmark::State& state) {
+    log::SetStdoutEnabled(false);
+    engine::log::SetConsoleEnabled(false);
+    const auto matchCount = static_cast<size_t>(state.range(0));
+    ServerMetrics metrics;
+    RejectLog rejects(metrics);
+    MatchServerConfig config;
+    config.rules.countdown = 1000;
+    MatchServer server(config, nullptr, metrics, rejects);
+    uint64_t updates = 0;
+    server.SetSend([&updates](const UdpEndpoint&, const Bytes&) { ++updates; });
+
+    // Each match's four runners behind one address, as in the load benchmark. Their datagrams are
+    // built a round of 40 ms ahead with the clock stopped: the clients' cost is not what is measured.
+    constexpr Millis kSimulated = 1000;
+    constexpr Millis kWarmUpMs = 2000;
+    std::vector<MatchSetup> setups;
+    std::vector<std::vector<uint8_t>> keys;
+    std::vector<UdpEndpoint> addresses;
+    // The matches whose runners send at each millisecond of the 40.
+    std::array<std::vector<size_t>, 40> sendersAt;
+    for (size_t m = 0; m < matchCount; ++m) {
+        setups.push_back(SetupOf(m));
+        keys.push_back(DeriveMatchKey(setups.back().secret));
+        addresses.emplace_back(boost::asio::ip::address_v4(0x0a000000u + static_cast<uint32_t>(m)), 4000);
+        sendersAt[m * 40 / matchCount].push_back(m);
+        server.CreateMatch(setups.back(), static_cast<Millis>(m) * 50 / static_cast<Millis>(matchCount));
+    }
+    std::vector<std::array<Bytes, kRunners>> round(matchCount);
+    uint32_t sequence = 0;
+    const auto build = [&] {
+        const float meters = 8.0f * static_cast<float>(sequence) * 0.04f;
+        for (size_t m = 0; m < matchCount; ++m)
+            for (size_t r = 0; r < kRunners; ++r) {
+                const PlayerMessage message(static_cast<int32_t>(sequence), 0,
+                                            Vector3(static_cast<float>(r) - 1.5f, 0.0f, meters),
+                                            Vector3(0.0f, 0.0f, 0.0f), {});
+                round[m][r] = BuildClientDatagram(setups[m].runners[r].id, sequence, message, keys[m]);
+            }
+        ++sequence;
+    };
+    Millis now = 0;
+    // Every 40 ms each match's runners send, at the match's own moment in those 40 ms.
+    const auto run = [&](Millis until, bool timed) {
+        for (; now < until; ++now) {
+            const auto slot = static_cast<size_t>(now % 40);
+            if (slot == 0) {
+                if (timed) state.PauseTiming();
+                build();
+                if (timed) state.ResumeTiming();
+            }
+            for (const size_t m : sendersAt[slot])
+                for (size_t r = 0; r < kRunners; ++r) server.OnDatagram(round[m][r], addresses[m], now);
+            server.Step(now);
+        }
+    };
+    // Joined, counted down and racing.
+    run(kWarmUpMs, false);
+    updates = 0;
+    for (auto _ : state) run(now + kSimulated, true);
+    state.counters["matches"] = static_cast<double>(matchCount);
+    state.counters["racing"] = static_cast<double>(metrics.racing.load());
+    state.counters["dgrams_out_per_sim_s"] = static_cast<double>(updates) / static_cast<double>(state.iterations());
+    state.counters["core_share"] = benchmark::Counter(static_cast<double>(state.iterations()) *
+                                                          static_cast<double>(kSimulated) / 1000.0,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_MatchServerRounds)
+    ->ArgName("matches")
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(3000)
+    ->Iterations(kRoundsSeconds)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

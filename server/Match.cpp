@@ -232,6 +232,31 @@ void Match::MoveOn(Millis now) {
     if (now - raceStart_ >= limit) return End(now, "time is up");
 }
 
+Millis Match::NextWake() const {
+    // Mirrors the conditions of MoveOn: a wake too early costs only a look, one too late would
+    // change what the runners see.
+    constexpr Millis kAtOnce = std::numeric_limits<Millis>::min();
+    if (phase_ == Phase::Ended) return std::numeric_limits<Millis>::max();
+    if (phase_ == Phase::Waiting) {
+        if (std::all_of(runners_.begin(), runners_.end(), [](const Runner& r) { return r.heard; })) return kAtOnce;
+        return std::min(nextUpdate_, createdAt_ + rules_.joinWait);
+    }
+    Millis wake = nextUpdate_;
+    bool allDone = true;
+    for (const Runner& runner : runners_) {
+        if (!Racing(runner)) continue;
+        allDone = false;
+        wake = std::min(wake, runner.lastHeard + rules_.silenceLimit);
+    }
+    if (allDone) {
+        if (!allDoneAt_) return kAtOnce;
+        wake = std::min(wake, *allDoneAt_ + rules_.finishLinger);
+    }
+    if (phase_ == Phase::Racing)
+        wake = std::min(wake, raceStart_ + static_cast<Millis>(rules_.referenceTimeFactor) * track_.seconds * 1000);
+    return wake;
+}
+
 void Match::UpdateSpeeds(Millis now) {
     float leader = 0.0f;
     for (const Runner& runner : runners_)

@@ -93,8 +93,13 @@ public:
     // ends the match.
     std::optional<Update> Step(Millis now);
 
-    // When Step has something to do next.
+    // When the next update is due.
     Millis NextDue() const { return nextUpdate_; }
+    // The earliest time Step may change anything: the next update, a runner's silence running
+    // out, the join wait, the linger after the finish or the time limit. Before it, Step does
+    // nothing at all, so a server need not call it. A time long past when what Receive took in
+    // waits only for the next Step (the last runner heard from, the last one finished).
+    Millis NextWake() const;
 
     Phase phase() const { return phase_; }
     bool ended() const { return phase_ == Phase::Ended; }

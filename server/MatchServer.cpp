@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -11,6 +12,8 @@
 namespace rampion::server {
 namespace {
 constexpr Millis kHousekeepingInterval = 10 * 1000;
+// No longer in the queue: taken out to be stepped, or ended.
+constexpr Millis kUnqueued = std::numeric_limits<Millis>::max();
 }  // namespace
 
 std::string ToString(const UdpEndpoint& endpoint) {
@@ -32,7 +35,9 @@ void MatchServer::CreateMatch(MatchSetup setup, Millis now) {
                           track.meters));
     entry->match = std::make_unique<Match>(std::move(setup), track, now, metrics_, config_.rules,
                                            fmt::format("Match {}", entry->number));
+    Entry& made = *entry;
     matches_[entry->number] = std::move(entry);
+    Schedule(made, made.match->NextWake());
     UpdateGauges();
 }
 
@@ -110,6 +115,11 @@ void MatchServer::OnDatagram(ByteView datagram, const UdpEndpoint& from, Millis 
             break;
         case AckWindow::Receipt::Late: refused = entry.match->Receive(index, *message, false, now); break;
     }
+    // The last runner to join or to finish brings the match's next step forward; a runner heard
+    // from only puts its silence off, which the match finds out when its time comes.
+    if (entry.match->phase() == Match::Phase::Waiting || entry.match->runners()[index].finished)
+        if (const Millis wake = entry.match->NextWake(); wake < entry.wakeAt) Schedule(entry, wake);
+    Recount(entry);
     for (size_t i = 0; i < refused; ++i)
         rejects_.Reject(RejectReason::BadEvent, source(), "a hit, or an event stamped with match time yet to come");
 }
@@ -142,20 +152,65 @@ void MatchServer::Retire(Entry& entry, Millis now) {
     metrics_.matchesFinished.fetch_add(1);
 }
 
+bool MatchServer::Later(const Wake& a, const Wake& b) {
+    return a.at != b.at ? a.at > b.at : a.number > b.number;
+}
+
+void MatchServer::Schedule(Entry& entry, Millis at) {
+    entry.wakeAt = at;
+    wakes_.push_back(Wake{at, entry.number});
+    std::push_heap(wakes_.begin(), wakes_.end(), Later);
+}
+
+MatchServer::Entry* MatchServer::Live(const Wake& wake) {
+    const auto found = matches_.find(wake.number);
+    if (found == matches_.end() || found->second->wakeAt != wake.at) return nullptr;
+    return found->second.get();
+}
+
+void MatchServer::Recount(Entry& entry) {
+    const auto present = static_cast<int64_t>(entry.match->present());
+    racing_ += present - entry.present;
+    entry.present = present;
+}
+
 void MatchServer::Step(Millis now) {
-    for (auto it = matches_.begin(); it != matches_.end();) {
-        Entry& entry = *it->second;
-        const Millis due = entry.match->NextDue();
-        if (auto update = entry.match->Step(now)) {
-            Send(entry, *update);
+    // Everything due is taken out first: a match stepped now goes back in for a later time and is
+    // not met again in this round.
+    due_.clear();
+    while (!wakes_.empty() && wakes_.front().at <= now) {
+        const Wake wake = wakes_.front();
+        std::pop_heap(wakes_.begin(), wakes_.end(), Later);
+        wakes_.pop_back();
+        if (Entry* entry = Live(wake)) {
+            entry->wakeAt = kUnqueued;
+            due_.push_back(entry);
+        }
+    }
+    for (Entry* entry : due_) {
+        // Runners heard from since it was queued put its time off.
+        if (const Millis wake = entry->match->NextWake(); wake > now) {
+            Schedule(*entry, wake);
+            continue;
+        }
+        const Millis due = entry->match->NextDue();
+        if (auto update = entry->match->Step(now)) {
+            Send(*entry, *update);
             if (observer_) observer_(due);
         }
-        if (entry.match->ended()) {
-            Retire(entry, now);
-            it = matches_.erase(it);
+        Recount(*entry);
+        if (entry->match->ended()) {
+            Retire(*entry, now);
+            racing_ -= entry->present;
+            matches_.erase(entry->number);
         } else {
-            ++it;
+            Schedule(*entry, entry->match->NextWake());
         }
+    }
+    // So that NextDue names a time something is due.
+    while (!wakes_.empty() && !Live(wakes_.front())) {
+        std::pop_heap(wakes_.begin(), wakes_.end(), Later);
+        wakes_.pop_back();
     }
     if (now - lastHousekeeping_ >= kHousekeepingInterval) {
         lastHousekeeping_ = now;
@@ -168,14 +223,12 @@ void MatchServer::Step(Millis now) {
 
 Millis MatchServer::NextDue(Millis now) const {
     Millis due = now + 100;
-    for (const auto& [number, entry] : matches_) due = std::min(due, entry->match->NextDue());
+    if (!wakes_.empty()) due = std::min(due, wakes_.front().at);
     return std::max(due, now);
 }
 
 void MatchServer::UpdateGauges() {
-    int64_t racing = 0;
-    for (const auto& [number, entry] : matches_) racing += static_cast<int64_t>(entry->match->present());
-    metrics_.racing.store(racing);
+    metrics_.racing.store(racing_);
     metrics_.matchesRunning.store(static_cast<int64_t>(matches_.size()));
 }
 

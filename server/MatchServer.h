@@ -6,6 +6,10 @@
 // and its payload decodes once unscrambled with that match's key; anything else is counted,
 // logged once per source and reason, and touches no match. Duplicates and stragglers from before
 // the acknowledgement window are dropped.
+//
+// Matches wait in a queue by the time they next have something to do, so a step touches only
+// the matches whose time has come: with thousands of matches, looking at every one each time
+// any one is due took more of the core than all their updates and datagrams together.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -55,9 +59,11 @@ public:
 
     void CreateMatch(MatchSetup setup, Millis now) override;
     void OnDatagram(ByteView datagram, const UdpEndpoint& from, Millis now);
-    // Sends every update that is due and retires ended matches.
+    // Sends every update that is due and retires ended matches. Matches due at the same time go
+    // in the order they were made.
     void Step(Millis now);
-    // The earliest time Step has work.
+    // The earliest time Step has work, at most 100 ms from now: a match made meanwhile waits no
+    // longer than that for its first update.
     Millis NextDue(Millis now) const;
 
     size_t matches() const { return matches_.size(); }
@@ -76,6 +82,14 @@ private:
         std::unique_ptr<Match> match;
         std::vector<uint8_t> key;
         std::vector<RunnerLink> links;
+        // The time of its one live place in the queue; any other place of it there is stale.
+        Millis wakeAt = 0;
+        // Its share of the racing gauge.
+        int64_t present = 0;
+    };
+    struct Wake {
+        Millis at = 0;
+        uint64_t number = 0;
     };
     struct RunnerRef {
         Entry* entry = nullptr;
@@ -90,6 +104,13 @@ private:
     void Send(Entry& entry, const Match::Update& update);
     void Retire(Entry& entry, Millis now);
     void UpdateGauges();
+    // The heap's order: the earliest first, and of equal times the older match, so that a round of
+    // updates goes out in the same order whatever the queue's history.
+    static bool Later(const Wake& a, const Wake& b);
+    void Schedule(Entry& entry, Millis at);
+    // The live entry a place in the queue stands for, or null.
+    Entry* Live(const Wake& wake);
+    void Recount(Entry& entry);
 
     MatchServerConfig config_;
     const TrackReference* tracks_;
@@ -98,7 +119,12 @@ private:
     SendFunction send_;
     UpdateObserver observer_;
     const ProtocolModel& model_;
-    std::map<uint64_t, std::unique_ptr<Entry>> matches_;
+    // By number; the queue, not this, gives the order matches are stepped in.
+    std::unordered_map<uint64_t, std::unique_ptr<Entry>> matches_;
+    // A min-heap on (at, number); places of ended or rescheduled matches stay until they come up.
+    std::vector<Wake> wakes_;
+    std::vector<Entry*> due_;
+    int64_t racing_ = 0;
     std::unordered_map<std::string, RunnerRef> ids_;
     std::unordered_map<std::string, Millis> endedIds_;
     std::map<UdpEndpoint, Bucket> buckets_;
