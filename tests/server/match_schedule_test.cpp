@@ -13,7 +13,7 @@
 #include "MatchFixture.h"
 #include "MatchKey.h"
 #include "MatchServer.h"
-#include "game/net/ProtocolCodec.h"
+#include "shared/net/ProtocolCodec.h"
 
 namespace server_test {
 namespace {
