@@ -74,6 +74,7 @@ void Lifecycle::Teardown(Component& c) {
     c.StopAllRoutines();
     c.destroyed_ = true;
     Engine& engine = Engine::Get();
+    engine.NoteComponentChange();
     if (c.awoken_) engine.SafeCall(c, "OnDestroy", [&c] { c.OnDestroy(); });
     engine.UnregisterComponent(&c);
 }
