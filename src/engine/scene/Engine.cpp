@@ -93,7 +93,21 @@ void Engine::RegisterComponent(Component* component) {
         component->lateUpdateIndex_ = static_cast<long>(lateUpdates_.size());
         lateUpdates_.push_back(component);
     }
-    if (!component->started_) unstarted_.push_back(component);
+}
+
+void Engine::QueueStart(Component* component) {
+    if (component->started_ || component->registryIndex_ < 0) return;
+    const auto place = std::lower_bound(
+        startQueue_.begin(), startQueue_.end(), component->registryIndex_,
+        [](const Component* c, long index) { return c->registryIndex_ < index; });
+    if (place != startQueue_.end() && *place == component) return;
+    startQueue_.insert(place, component);
+}
+
+void Engine::DropStart(Component* component) {
+    if (component->started_) return;
+    if (auto it = std::find(startQueue_.begin(), startQueue_.end(), component); it != startQueue_.end())
+        startQueue_.erase(it);
 }
 
 namespace {
@@ -112,11 +126,10 @@ void CloseHoles(std::vector<Component*>& list, long Component::*index) {
 
 void Engine::UnregisterComponent(Component* component) {
     if (component->registryIndex_ < 0) return;
+    DropStart(component);
     ClearEntry(registry_, component->registryIndex_, component);
     ClearEntry(updates_, component->updateIndex_, component);
     ClearEntry(lateUpdates_, component->lateUpdateIndex_, component);
-    if (!component->started_)
-        if (auto it = std::find(unstarted_.begin(), unstarted_.end(), component); it != unstarted_.end()) *it = nullptr;
     registryDirty_ = true;
 }
 
@@ -217,17 +230,20 @@ void Engine::RunSystems(FramePhase phase) {
 }
 
 void Engine::RunStarts() {
-    // Index loop: a Start may wake components, which start in this same pass when enabled.
-    bool anyStarted = false;
-    for (size_t i = 0; i < unstarted_.size(); ++i) {
-        Component* c = unstarted_[i];
-        if (c && c->enabledState_ && !c->started_) {
-            c->started_ = true;
-            anyStarted = true;
-            SafeCall(*c, "Start", [c] { c->Start(); });
-        }
+    // In registry order. A Start may enable components: those placed after the one starting now
+    // start in this same pass, those before it next frame, as when the whole registry was walked.
+    long after = -1;
+    for (;;) {
+        const auto next = std::upper_bound(startQueue_.begin(), startQueue_.end(), after,
+                                           [](long index, const Component* c) { return index < c->registryIndex_; });
+        if (next == startQueue_.end()) break;
+        Component* c = *next;
+        startQueue_.erase(next);
+        after = c->registryIndex_;
+        if (!c->enabledState_ || c->started_) continue;
+        c->started_ = true;
+        SafeCall(*c, "Start", [c] { c->Start(); });
     }
-    if (anyStarted) std::erase_if(unstarted_, [](const Component* c) { return c == nullptr || c->started_; });
 }
 
 void Engine::RunUpdates() {

@@ -285,6 +285,9 @@ private:
     void OnComponentDeleted(const Component* component);
     void RegisterComponent(Component* component);
     void UnregisterComponent(Component* component);
+    // An awake component that has not started is enabled (queued for Start) or switched off.
+    void QueueStart(Component* component);
+    void DropStart(Component* component);
     Scene* SceneForNewObjects() { return sceneManager_.ForNewObjects(); }
 
     EngineConfig config_;
@@ -302,11 +305,12 @@ private:
     std::map<std::string, std::unique_ptr<GameObject>, std::less<>> templates_;
 
     // Every awake component, in the order they woke; the components among them whose class has an
-    // Update, a LateUpdate, and those not yet started, each in that same order.
+    // Update, a LateUpdate, and those enabled but not yet started, each in that same order.
     std::vector<Component*> registry_;
     std::vector<Component*> updates_;
     std::vector<Component*> lateUpdates_;
-    std::vector<Component*> unstarted_;
+    // Sorted by place in the registry, as the walk of the registry met them.
+    std::vector<Component*> startQueue_;
     bool registryDirty_ = false;
     uint64_t hierarchyMoves_ = 0;
     uint64_t componentChanges_ = 0;
