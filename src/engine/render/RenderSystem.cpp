@@ -119,6 +119,7 @@ DrawBatch& NextBatch(std::vector<DrawBatch>& list, std::size_t& used, PrimitiveM
 
 void RenderSystem::ExtractBatches(RenderFrame& frame) {
     const uint64_t extraction = ++extractions_;
+    worldMatrices_.Clear(renderers_.size());
     std::vector<DrawBatch>& opaque = batchStore_;
     std::vector<DrawBatch>& transparent = transparentStore_;
     std::size_t opaqueUsed = 0;
@@ -140,7 +141,7 @@ void RenderSystem::ExtractBatches(RenderFrame& frame) {
                       renderer.mesh, *material);
         }
         (place.transparent ? transparent : opaque)[place.index].transforms.push_back(
-            renderer.transform().localToWorldMatrix());
+            worldMatrices_.Of(renderer.transform()));
     });
     // The see-through batches after the opaque ones, their matrices swapped rather than copied:
     // the store keeps the places the last frame's batches had there.

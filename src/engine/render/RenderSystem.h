@@ -16,6 +16,7 @@
 #include "engine/render/RenderRegistry.h"
 #include "engine/render/ScreenshotRequest.h"
 #include "engine/render/ViewMath.h"
+#include "engine/render/WorldMatrixMemo.h"
 #include "engine/scene/Engine.h"
 
 namespace engine {
@@ -105,6 +106,8 @@ private:
     std::vector<DrawBatch> transparentStore_;
     std::vector<BlobShadowData> shadowStore_;
     std::vector<ParticleData> particleStore_;
+    /** Scratch of Extract: the world matrices of this frame's renderers and their parents. */
+    WorldMatrixMemo worldMatrices_;
 };
 
 }  // namespace engine

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -12,13 +11,6 @@ namespace engine {
 namespace {
 constexpr float kDegrees = 57.29577951308232f;
 constexpr float kRadians = 0.017453292519943295f;
-
-uint64_t g_lastWorldStamp = 0;
-
-template <typename T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
 }  // namespace
 
 // Z first, then X, then Y, about the parent's axes.
@@ -77,25 +69,10 @@ glm::mat4 Transform::localMatrix() const {
     return local;
 }
 
-const glm::mat4& Transform::World() const {
-    const Transform* p = parent();
-    const uint64_t parentStamp = p ? (p->World(), p->memo_.stamp) : 0;
-    WorldMemo& memo = memo_;
-    if (memo.stamp != 0 && memo.parent == p && memo.parentStamp == parentStamp && SameBits(memo.position, localPosition) &&
-        SameBits(memo.rotation, localRotation) && SameBits(memo.scale, localScale))
-        return memo.world;
-    // The parent's world matrix times the local one, as the walk up the parents always formed it.
-    memo.world = p ? p->memo_.world * localMatrix() : localMatrix();
-    memo.position = localPosition;
-    memo.rotation = localRotation;
-    memo.scale = localScale;
-    memo.parent = p;
-    memo.parentStamp = parentStamp;
-    memo.stamp = ++g_lastWorldStamp;
-    return memo.world;
+glm::mat4 Transform::localToWorldMatrix() const {
+    if (const Transform* p = parent()) return p->localToWorldMatrix() * localMatrix();
+    return localMatrix();
 }
-
-glm::mat4 Transform::localToWorldMatrix() const { return World(); }
 
 glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 

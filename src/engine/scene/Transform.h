@@ -1,7 +1,6 @@
 #pragma once
 // Position, rotation and scale of a scene object relative to its parent. The hierarchy itself
 // (parent and ordered children) is kept by GameObject; Transform offers the usual views onto it.
-#include <cstdint>
 #include <string_view>
 
 #include <glm/glm.hpp>
@@ -59,23 +58,7 @@ public:
     static glm::vec3 QuatToEuler(const glm::quat& rotation);
 
 private:
-    // The world matrix as last worked out, and what it was worked out from: the local fields' bits,
-    // the parent and the parent's own result. Most objects stand still, or move only their own
-    // local fields, while colliders, renderers and particles ask for their world matrix every
-    // frame; a result whose inputs are bit for bit the same is the same to the bit.
-    struct WorldMemo {
-        glm::vec3 position{0.0f};
-        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-        glm::vec3 scale{1.0f};
-        const Transform* parent = nullptr;
-        uint64_t parentStamp = 0;
-        uint64_t stamp = 0;  // unique to each result worked out, never reused; 0: none yet
-        glm::mat4 world{1.0f};
-    };
-    const glm::mat4& World() const;
-
     GameObject* owner_;
-    mutable WorldMemo memo_;
 };
 
 }  // namespace engine
