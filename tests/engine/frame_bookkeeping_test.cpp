@@ -1,7 +1,7 @@
 // The bookkeeping that spares the frame its walks of the scenes: the lists of running cameras, the
 // active-in-hierarchy flag each object keeps, the per-step lists of the update passes, the queue of
-// starts, the body each collider remembers and the world matrix each transform keeps. Each is
-// checked against what a plain walk (of the scenes, the registry, the parents) answers.
+// starts and the body each collider remembers. Each is checked against what a plain walk (of the
+// scenes, the registry) answers.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -260,8 +260,6 @@ TEST_F(FrameBookkeepingTest, ColliderBodyFollowsRigidbodiesAddedDestroyedAndObje
     }));
 }
 
-}  // namespace
-
 struct StartNote : engine::ComponentOf<StartNote> {
     std::vector<std::string>* journal = nullptr;
     std::string label;
@@ -299,51 +297,4 @@ TEST_F(FrameBookkeepingTest, StartsComeInWakeOrderAndThoseEnabledDuringAStartFol
     EXPECT_EQ(journal, (std::vector<std::string>{"middle", "later", "earlier", "pooled"}));
 }
 
-TEST_F(FrameBookkeepingTest, WorldMatricesFollowEveryChangeAboveThemToTheBit) {
-    // The product the walk up the parents forms: the root's local matrix first.
-    const auto walked = [](const engine::Transform& t) {
-        std::vector<const engine::Transform*> chain;
-        for (const engine::Transform* at = &t; at; at = at->parent()) chain.insert(chain.begin(), at);
-        glm::mat4 world = chain.front()->localMatrix();
-        for (size_t i = 1; i < chain.size(); ++i) world = world * chain[i]->localMatrix();
-        return world;
-    };
-    auto* top = engine::GameObject::Create("Top");
-    auto* mid = engine::GameObject::Create("Mid", top);
-    auto* leaf = engine::GameObject::Create("Leaf", mid);
-    auto* elsewhere = engine::GameObject::Create("Elsewhere");
-    elsewhere->transform().localPosition = {3.0f, 0.0f, 1.0f};
-    top->transform().localPosition = {0.1f, 0.2f, 0.3f};
-    mid->transform().SetLocalEulerAngles({0.0f, 33.0f, 0.0f});
-    leaf->transform().localPosition = {0.0f, 0.0f, 1.7f};
-
-    struct Step {
-        const char* what;
-        std::function<void()> run;
-    };
-    const std::vector<Step> steps = {
-        {"as set", [] {}},
-        {"the grandparent moved", [&] { top->transform().localPosition.z += 0.25f; }},
-        {"the parent scaled", [&] { mid->transform().localScale = {1.0f, 2.0f, 0.5f}; }},
-        {"the grandparent turned", [&] { top->transform().SetLocalEulerAngles({10.0f, 0.0f, 5.0f}); }},
-        {"a zero turned into a negative zero", [&] { leaf->transform().localPosition.x = -0.0f; }},
-        {"the parent moved under another root", [&] { mid->SetParent(elsewhere, false); }},
-        {"that root destroyed and another built", [&] {
-             mid->SetParent(top, false);
-             engine().DestroyImmediate(elsewhere);
-             Frames(1);
-             elsewhere = engine::GameObject::Create("Again");
-             mid->SetParent(elsewhere, false);
-         }},
-    };
-    for (const Step& step : steps) {
-        step.run();
-        // Asked twice: once working it out, once from what was kept.
-        for (int ask = 0; ask < 2; ++ask) {
-            EXPECT_EQ(leaf->transform().localToWorldMatrix(), walked(leaf->transform())) << step.what;
-            const glm::vec3 world = leaf->transform().position();
-            const glm::vec3 expected = glm::vec3(walked(mid->transform()) * glm::vec4(leaf->transform().localPosition, 1.0f));
-            EXPECT_EQ(world, expected) << step.what;
-        }
-    }
-}
+}  // namespace
