@@ -124,6 +124,8 @@ void RenderSystem::ExtractBatches(RenderFrame& frame) {
     std::vector<DrawBatch>& transparent = transparentStore_;
     std::size_t opaqueUsed = 0;
     std::size_t transparentUsed = 0;
+    uint64_t lastKey = 0;
+    BatchPlace* lastPlace = nullptr;
     renderers_.ForEach([&](MeshRenderer& renderer) {
         if (!renderer.isActiveAndEnabled()) return;
         const Material* material = renderer.material.get();
@@ -132,7 +134,11 @@ void RenderSystem::ExtractBatches(RenderFrame& frame) {
             if (warnedNoMaterial_.insert(renderer.gameObject()->instanceId()).second)
                 log::Warning("The mesh renderer on '" + renderer.name() + "' has no material; drawn in the default");
         }
-        BatchPlace& place = batchIndex_[BatchKey(renderer.mesh, material->id())];
+        // Renderers enabled together (the parts of one tile) mostly share a batch with the last.
+        const uint64_t key = BatchKey(renderer.mesh, material->id());
+        BatchPlace& place = lastPlace != nullptr && key == lastKey ? *lastPlace : batchIndex_[key];
+        lastKey = key;
+        lastPlace = &place;
         if (place.extraction != extraction) {
             place.extraction = extraction;
             place.transparent = material->transparent();
@@ -199,15 +205,22 @@ void RenderSystem::ExtractParticles(RenderFrame& frame) {
     const ParticleSimulation* simulation = ParticleSimulation::Find();
     if (!simulation) return;
     simulation->ForEach([&](const ParticleSystem& system) {
-        if (!system.isActiveAndEnabled()) return;
+        if (!system.isActiveAndEnabled() || system.particles().empty()) return;
+        // The system's world matrix and rotation once for all its particles rather than once for
+        // each: the same numbers WorldPositionOf and WorldVelocityOf work out, nothing moves here.
+        const bool local = system.simulationSpace != ParticleSpace::World;
+        const glm::mat4 world = local ? system.transform().localToWorldMatrix() : glm::mat4(1.0f);
+        const glm::quat turn = local ? system.transform().rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
         for (const Particle& particle : system.particles()) {
             const float life = particle.lifetime > 0.0f ? std::clamp(particle.age / particle.lifetime, 0.0f, 1.0f) : 1.0f;
             const float size = system.startSize + (system.endSize - system.startSize) * life;
             const glm::vec4 color = system.startColor + (system.endColor - system.startColor) * life;
-            const glm::vec3 position = system.WorldPositionOf(particle);
+            const glm::vec3 position =
+                local ? glm::vec3(world * glm::vec4(particle.position, 1.0f)) : particle.position;
             if (size <= 0.0f || color.a <= 0.0f || !std::isfinite(position.x + position.y + position.z)) continue;
             const glm::vec3 stretch =
-                system.lengthScale > 0.0f ? system.WorldVelocityOf(particle) * system.lengthScale : glm::vec3(0.0f);
+                system.lengthScale > 0.0f ? (local ? turn * particle.velocity : particle.velocity) * system.lengthScale
+                                          : glm::vec3(0.0f);
             frame.particles.push_back({position, size, color, stretch});
         }
     });
