@@ -52,6 +52,9 @@ protected:
 private:
     friend class PhysicsWorld;
     uint64_t colliderId_ = 0;
+    // The root of the body, as of Engine::structureChanges() == bodyRootAt_.
+    const GameObject* bodyRoot_ = nullptr;
+    uint64_t bodyRootAt_ = ~uint64_t{0};
 };
 
 class BoxCollider : public ComponentOf<BoxCollider, Collider> {

@@ -32,17 +32,6 @@ void DeliverTo(GameObject& object, Collider& other, bool enter) {
 
 }  // namespace
 
-struct PhysicsWorld::Candidate {
-    Collider* collider = nullptr;
-    uint64_t id = 0;
-    WorldShape shape;
-    Bounds reach;       // the shape's bounds, stretched back to where it stood at the last step
-    float moved = 0.0f;  // along z since the last step
-    const GameObject* body = nullptr;
-    int layer = 0;
-    bool trigger = false;
-};
-
 PhysicsWorld& PhysicsWorld::Of(Engine& engine) { return engine.Service<PhysicsWorld>(); }
 
 void PhysicsWorld::Add(Collider* collider) {
@@ -68,9 +57,18 @@ bool PhysicsWorld::Holds(uint64_t id, const Collider* collider) const {
     return it != byId_.end() && it->second == collider;
 }
 
-std::vector<PhysicsWorld::Candidate> PhysicsWorld::Gather() {
-    std::vector<Candidate> candidates;
-    candidates.reserve(colliders_.size());
+const GameObject* PhysicsWorld::BodyOf(Collider& collider) const {
+    const uint64_t now = Engine::Get().structureChanges();
+    if (collider.bodyRootAt_ != now) {
+        collider.bodyRoot_ = Rigidbody::BodyRootOf(*collider.gameObject());
+        collider.bodyRootAt_ = now;
+    }
+    return collider.bodyRoot_;
+}
+
+void PhysicsWorld::Gather() {
+    std::vector<Candidate>& candidates = candidates_;
+    candidates.clear();
     for (Collider* c : colliders_) {
         Candidate k;
         k.collider = c;
@@ -95,7 +93,7 @@ std::vector<PhysicsWorld::Candidate> PhysicsWorld::Gather() {
             k.reach.min.z -= k.moved;
         else
             k.reach.max.z -= k.moved;
-        k.body = Rigidbody::BodyRootOf(*c->gameObject());
+        k.body = BodyOf(*c);
         k.layer = c->gameObject()->layer();
         k.trigger = c->isTrigger;
         candidates.push_back(k);
@@ -106,14 +104,16 @@ std::vector<PhysicsWorld::Candidate> PhysicsWorld::Gather() {
         if (a.reach.min.z != b.reach.min.z) return a.reach.min.z < b.reach.min.z;
         return a.id < b.id;
     });
-    return candidates;
 }
 
 void PhysicsWorld::Contacts() {
-    const std::vector<Candidate> candidates = Gather();
+    Gather();
+    const std::vector<Candidate>& candidates = candidates_;
 
-    std::vector<PairIds> now;
-    std::vector<PairIds> passed;  // crossed each other between the two steps
+    std::vector<PairIds>& now = now_;
+    std::vector<PairIds>& passed = passed_;  // crossed each other between the two steps
+    now.clear();
+    passed.clear();
     auto wasTouching = [this](const PairIds& key) {
         return std::binary_search(touching_.begin(), touching_.end(), key);
     };
@@ -141,20 +141,25 @@ void PhysicsWorld::Contacts() {
     std::sort(passed.begin(), passed.end());
 
     // Enters first (new pairs and passages together, in pair order), then exits likewise.
-    std::vector<PairIds> enters;
+    std::vector<PairIds>& enters = enters_;
+    enters.clear();
     std::set_difference(now.begin(), now.end(), touching_.begin(), touching_.end(), std::back_inserter(enters));
-    std::vector<PairIds> exits;
+    std::vector<PairIds>& exits = exits_;
+    exits.clear();
     std::set_difference(touching_.begin(), touching_.end(), now.begin(), now.end(), std::back_inserter(exits));
-    std::vector<std::pair<PairIds, bool>> events;  // (pair, enter)
-    std::vector<PairIds> merged;
+    std::vector<std::pair<PairIds, bool>>& events = events_;  // (pair, enter)
+    events.clear();
+    std::vector<PairIds>& merged = merged_;
+    merged.clear();
     std::merge(enters.begin(), enters.end(), passed.begin(), passed.end(), std::back_inserter(merged));
     for (const PairIds& key : merged) events.emplace_back(key, true);
     merged.clear();
     std::merge(exits.begin(), exits.end(), passed.begin(), passed.end(), std::back_inserter(merged));
     for (const PairIds& key : merged) events.emplace_back(key, false);
 
-    touching_ = std::move(now);
-    Deliver(events);
+    touching_.swap(now);
+    // A copy: a contact's callbacks may start another step (a test stepping by hand).
+    Deliver(std::vector<std::pair<PairIds, bool>>(events));
 }
 
 void PhysicsWorld::Deliver(const std::vector<std::pair<PairIds, bool>>& events) {

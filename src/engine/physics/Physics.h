@@ -67,9 +67,20 @@ public:
 
 private:
     using PairIds = std::pair<uint64_t, uint64_t>;  // (smaller collider number, larger)
-    struct Candidate;
+    struct Candidate {
+        Collider* collider = nullptr;
+        uint64_t id = 0;
+        WorldShape shape;
+        Bounds reach;        // the shape's bounds, stretched back to where it stood at the last step
+        float moved = 0.0f;  // along z since the last step
+        const GameObject* body = nullptr;
+        int layer = 0;
+        bool trigger = false;
+    };
 
-    std::vector<Candidate> Gather();
+    // Fills candidates_.
+    void Gather();
+    const GameObject* BodyOf(Collider& collider) const;
     // Still enabled, and the same collider (not a new one at a freed address).
     bool Holds(uint64_t id, const Collider* collider) const;
     void Deliver(const std::vector<std::pair<PairIds, bool>>& events);
@@ -84,6 +95,14 @@ private:
     // Colliders whose shape could not be computed, reported once each.
     std::unordered_set<uint64_t> reportedBroken_;
     LayerCollisionMatrix layerCollisions_;
+    // The contact step's lists, kept so that a step allocates nothing once they have grown.
+    std::vector<Candidate> candidates_;
+    std::vector<PairIds> now_;
+    std::vector<PairIds> passed_;
+    std::vector<PairIds> enters_;
+    std::vector<PairIds> exits_;
+    std::vector<PairIds> merged_;
+    std::vector<std::pair<PairIds, bool>> events_;
 };
 
 }  // namespace engine

@@ -33,6 +33,9 @@ public:
 
     // The first enabled camera tagged "MainCamera", or none.
     static Camera* main();
+
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 // The screen effects stack of a camera; switched off on devices that cannot afford it.

@@ -10,6 +10,7 @@
 #include "engine/render/TimedCameraBlend.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/RunningComponents.h"
 
 namespace engine {
 namespace {
@@ -135,9 +136,13 @@ void CameraBrain::Step(float deltaSeconds) {
     Engine* engine = Engine::Current();
     if (!engine || !gameObject()) return;  // a brain on no object has no camera to drive
 
-    std::vector<VirtualCamera*> active;
-    for (VirtualCamera* camera : engine->FindObjectsOfType<VirtualCamera>())
-        if (camera->isActiveAndEnabled()) active.push_back(camera);
+    std::vector<VirtualCamera*>& active = runtime_.active;
+    active.clear();
+    if (auto* cameras = engine->FindService<RunningComponents<VirtualCamera>>())
+        cameras->ForEach(*engine, [&active](VirtualCamera* camera) {
+            active.push_back(camera);
+            return true;
+        });
     for (VirtualCamera* camera : active) camera->UpdateCamera(deltaSeconds);
 
     auto& added = runtime_.added;
@@ -177,12 +182,17 @@ void CameraBrain::WriteOutput() {
 }
 
 void CameraBrain::OnEnable() {
-    if (Engine* engine = Engine::Current()) CameraSystem::Of(*engine).Add(this);
+    if (Engine* engine = Engine::Current()) {
+        CameraSystem::Of(*engine).Add(this);
+        engine->Service<RunningComponents<CameraBrain>>().Add(this);
+    }
 }
 
 void CameraBrain::OnDisable() {
-    if (Engine* engine = Engine::Current())
+    if (Engine* engine = Engine::Current()) {
         if (CameraSystem* system = engine->FindService<CameraSystem>()) system->Remove(this);
+        if (auto* brains = engine->FindService<RunningComponents<CameraBrain>>()) brains->Remove(this);
+    }
 }
 
 CameraBrain* CameraBrain::Main() {
@@ -191,9 +201,8 @@ CameraBrain* CameraBrain::Main() {
     if (Camera* main = Camera::main())
         if (auto* brain = main->gameObject()->GetComponent<CameraBrain>(); brain && brain->isActiveAndEnabled())
             return brain;
-    for (CameraBrain* brain : engine->FindObjectsOfType<CameraBrain>())
-        if (brain->isActiveAndEnabled()) return brain;
-    return nullptr;
+    auto* brains = engine->FindService<RunningComponents<CameraBrain>>();
+    return brains ? brains->First(*engine, [](CameraBrain*) { return true; }) : nullptr;
 }
 
 Lens CameraBrain::ActiveCameraLens() {

@@ -100,6 +100,7 @@ private:
         bool hasOutput = false;
         bool reportedNoCamera = false;
         bool reportedBadStep = false;
+        std::vector<VirtualCamera*> active;  // scratch of each step, kept to spare the allocation
 
         Runtime() = default;
         Runtime(const Runtime&) {}

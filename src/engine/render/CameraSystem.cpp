@@ -10,8 +10,8 @@ namespace engine {
 void CameraSystem::RunPhase(FramePhase phase) {
     if (phase != FramePhase::Cameras) return;
     // A copy: a brain's step may switch another brain off.
-    const std::vector<CameraBrain*> brains = brains_;
-    for (CameraBrain* brain : brains)
+    running_.assign(brains_.begin(), brains_.end());
+    for (CameraBrain* brain : running_)
         if (std::find(brains_.begin(), brains_.end(), brain) != brains_.end()) brain->Step(Time::deltaTime());
 }
 

@@ -23,6 +23,7 @@ public:
 
 private:
     std::vector<CameraBrain*> brains_;
+    std::vector<CameraBrain*> running_;  // the copy a step goes through, kept for its room
 };
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 #include "engine/render/RenderServer.h"
 #include "engine/render/overlay/OverlaySystem.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/RunningComponents.h"
 #include "engine/scene/Transform.h"
 
 namespace engine {
@@ -22,10 +23,6 @@ namespace {
 
 uint64_t BatchKey(PrimitiveMesh mesh, uint64_t materialId) {
     return materialId * kPrimitiveMeshCount + static_cast<uint64_t>(mesh);
-}
-
-MaterialData DataOf(const Material& material) {
-    return {material.id(), material.name, material.color, material.emission};
 }
 
 }  // namespace
@@ -43,15 +40,23 @@ void RenderSystem::RunPhase(FramePhase phase) {
 void RenderSystem::Draw() {
     RenderServer& server = RenderServer::Of(Engine::Get());
     if (!server.usable()) return;
-    server.Draw(Extract(server.surface()));
+    RenderFrame frame = Extract(server.surface());
+    server.Draw(frame);
+    batchStore_ = std::move(frame.batches);
+    shadowStore_ = std::move(frame.shadows);
+    particleStore_ = std::move(frame.particles);
 }
 
 Camera* RenderSystem::ChooseCamera() const {
     // The main camera, else the enabled camera of least depth (the first of equals).
     if (Camera* main = Camera::main()) return main;
     Camera* chosen = nullptr;
-    for (Camera* camera : Engine::Get().FindObjectsOfType<Camera>())
-        if (camera->isActiveAndEnabled() && (!chosen || camera->depth < chosen->depth)) chosen = camera;
+    Engine& engine = Engine::Get();
+    if (auto* cameras = engine.FindService<RunningComponents<Camera>>())
+        cameras->ForEach(engine, [&chosen](Camera* camera) {
+            if (!chosen || camera->depth < chosen->depth) chosen = camera;
+            return true;
+        });
     return chosen;
 }
 
@@ -97,11 +102,30 @@ RenderFrame RenderSystem::Extract(const DrawingSurface& surface) {
     return frame;
 }
 
+namespace {
+// The next batch of a list being filled again: one of the last frame's, emptied, or a new one.
+DrawBatch& NextBatch(std::vector<DrawBatch>& list, std::size_t& used, PrimitiveMesh mesh, const Material& material) {
+    if (used == list.size()) list.emplace_back();
+    DrawBatch& batch = list[used++];
+    batch.mesh = mesh;
+    batch.material.id = material.id();
+    batch.material.name = material.name;
+    batch.material.color = material.color;
+    batch.material.emission = material.emission;
+    batch.transforms.clear();
+    return batch;
+}
+}  // namespace
+
 void RenderSystem::ExtractBatches(RenderFrame& frame) {
-    batchIndex_.clear();
+    const uint64_t extraction = ++extractions_;
     worldMatrices_.Clear(renderers_.size());
-    std::vector<DrawBatch> opaque, transparent;
-    std::vector<std::pair<bool, std::size_t>> where;  // per batch: (transparent, index in its list)
+    std::vector<DrawBatch>& opaque = batchStore_;
+    std::vector<DrawBatch>& transparent = transparentStore_;
+    std::size_t opaqueUsed = 0;
+    std::size_t transparentUsed = 0;
+    uint64_t lastKey = 0;
+    BatchPlace* lastPlace = nullptr;
     renderers_.ForEach([&](MeshRenderer& renderer) {
         if (!renderer.isActiveAndEnabled()) return;
         const Material* material = renderer.material.get();
@@ -110,23 +134,37 @@ void RenderSystem::ExtractBatches(RenderFrame& frame) {
             if (warnedNoMaterial_.insert(renderer.gameObject()->instanceId()).second)
                 log::Warning("The mesh renderer on '" + renderer.name() + "' has no material; drawn in the default");
         }
+        // Renderers enabled together (the parts of one tile) mostly share a batch with the last.
         const uint64_t key = BatchKey(renderer.mesh, material->id());
-        auto found = batchIndex_.find(key);
-        if (found == batchIndex_.end()) {
-            std::vector<DrawBatch>& list = material->transparent() ? transparent : opaque;
-            list.push_back({renderer.mesh, DataOf(*material), {}});
-            found = batchIndex_.emplace(key, where.size()).first;
-            where.emplace_back(material->transparent(), list.size() - 1);
+        BatchPlace& place = lastPlace != nullptr && key == lastKey ? *lastPlace : batchIndex_[key];
+        lastKey = key;
+        lastPlace = &place;
+        if (place.extraction != extraction) {
+            place.extraction = extraction;
+            place.transparent = material->transparent();
+            place.index = place.transparent ? transparentUsed : opaqueUsed;
+            NextBatch(place.transparent ? transparent : opaque, place.transparent ? transparentUsed : opaqueUsed,
+                      renderer.mesh, *material);
         }
-        const auto [isTransparent, index] = where[found->second];
-        (isTransparent ? transparent : opaque)[index].transforms.push_back(worldMatrices_.Of(renderer.transform()));
+        (place.transparent ? transparent : opaque)[place.index].transforms.push_back(
+            worldMatrices_.Of(renderer.transform()));
     });
+    // The see-through batches after the opaque ones, their matrices swapped rather than copied:
+    // the store keeps the places the last frame's batches had there.
+    opaque.resize(opaqueUsed + transparentUsed);
+    for (std::size_t i = 0; i < transparentUsed; ++i) {
+        DrawBatch& to = opaque[opaqueUsed + i];
+        DrawBatch& from = transparent[i];
+        to.mesh = from.mesh;
+        to.material = from.material;
+        to.transforms.swap(from.transforms);
+    }
     frame.batches = std::move(opaque);
-    frame.batches.insert(frame.batches.end(), std::make_move_iterator(transparent.begin()),
-                         std::make_move_iterator(transparent.end()));
 }
 
-void RenderSystem::ExtractShadows(RenderFrame& frame) const {
+void RenderSystem::ExtractShadows(RenderFrame& frame) {
+    frame.shadows = std::move(shadowStore_);
+    frame.shadows.clear();
     shadows_.ForEach([&](BlobShadow& shadow) {
         if (!shadow.isActiveAndEnabled()) return;
         const glm::vec3 position = shadow.transform().position();
@@ -161,19 +199,28 @@ void RenderSystem::ExtractScreenEffects(RenderFrame& frame, const Camera& camera
     frame.heightFog.color = fog->color;
 }
 
-void RenderSystem::ExtractParticles(RenderFrame& frame) const {
+void RenderSystem::ExtractParticles(RenderFrame& frame) {
+    frame.particles = std::move(particleStore_);
+    frame.particles.clear();
     const ParticleSimulation* simulation = ParticleSimulation::Find();
     if (!simulation) return;
     simulation->ForEach([&](const ParticleSystem& system) {
-        if (!system.isActiveAndEnabled()) return;
+        if (!system.isActiveAndEnabled() || system.particles().empty()) return;
+        // The system's world matrix and rotation once for all its particles rather than once for
+        // each: the same numbers WorldPositionOf and WorldVelocityOf work out, nothing moves here.
+        const bool local = system.simulationSpace != ParticleSpace::World;
+        const glm::mat4 world = local ? system.transform().localToWorldMatrix() : glm::mat4(1.0f);
+        const glm::quat turn = local ? system.transform().rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
         for (const Particle& particle : system.particles()) {
             const float life = particle.lifetime > 0.0f ? std::clamp(particle.age / particle.lifetime, 0.0f, 1.0f) : 1.0f;
             const float size = system.startSize + (system.endSize - system.startSize) * life;
             const glm::vec4 color = system.startColor + (system.endColor - system.startColor) * life;
-            const glm::vec3 position = system.WorldPositionOf(particle);
+            const glm::vec3 position =
+                local ? glm::vec3(world * glm::vec4(particle.position, 1.0f)) : particle.position;
             if (size <= 0.0f || color.a <= 0.0f || !std::isfinite(position.x + position.y + position.z)) continue;
             const glm::vec3 stretch =
-                system.lengthScale > 0.0f ? system.WorldVelocityOf(particle) * system.lengthScale : glm::vec3(0.0f);
+                system.lengthScale > 0.0f ? (local ? turn * particle.velocity : particle.velocity) * system.lengthScale
+                                          : glm::vec3(0.0f);
             frame.particles.push_back({position, size, color, stretch});
         }
     });

@@ -75,9 +75,9 @@ private:
     void TakeScreenshotIfDue();
     Camera* ChooseCamera() const;
     void ExtractBatches(RenderFrame& frame);
-    void ExtractShadows(RenderFrame& frame) const;
+    void ExtractShadows(RenderFrame& frame);
     void ExtractScreenEffects(RenderFrame& frame, const Camera& camera);
-    void ExtractParticles(RenderFrame& frame) const;
+    void ExtractParticles(RenderFrame& frame);
 
     RenderRegistry<MeshRenderer> renderers_;
     RenderRegistry<Light> lights_;
@@ -89,8 +89,23 @@ private:
     std::unordered_set<uint64_t> warnedNoMaterial_;
     /** Cameras whose height fog had an unusable setting, warned about once each. */
     std::unordered_set<uint64_t> warnedBadFog_;
-    /** Scratch of Extract: (mesh, material id) to the batch's index. */
-    std::unordered_map<uint64_t, std::size_t> batchIndex_;
+    /** Scratch of Extract: (mesh, material id) to the batch's place (which list, where in it),
+     *  for the extraction numbered `extraction`. Entries of earlier extractions stay, so that a key
+     *  seen before costs no allocation. */
+    struct BatchPlace {
+        uint64_t extraction = 0;
+        bool transparent = false;
+        std::size_t index = 0;
+    };
+    std::unordered_map<uint64_t, BatchPlace> batchIndex_;
+    uint64_t extractions_ = 0;
+    /** The lists of the frame drawn last, handed back after drawing so that the next extraction
+     *  fills them again without allocating: the batches (see-through ones in their own list while
+     *  they are gathered), the shadows and the particles. */
+    std::vector<DrawBatch> batchStore_;
+    std::vector<DrawBatch> transparentStore_;
+    std::vector<BlobShadowData> shadowStore_;
+    std::vector<ParticleData> particleStore_;
     /** Scratch of Extract: the world matrices of this frame's renderers and their parents. */
     WorldMatrixMemo worldMatrices_;
 };

@@ -4,6 +4,7 @@
 
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/RunningComponents.h"
 
 namespace engine {
 namespace {
@@ -23,6 +24,12 @@ void VirtualCamera::OnEnable() {
     runtime_.activationSerial = ++nextActivationSerial;
     runtime_.placed = false;
     runtime_.aimed = false;
+    if (Engine* engine = Engine::Current()) engine->Service<RunningComponents<VirtualCamera>>().Add(this);
+}
+
+void VirtualCamera::OnDisable() {
+    if (Engine* engine = Engine::Current())
+        if (auto* cameras = engine->FindService<RunningComponents<VirtualCamera>>()) cameras->Remove(this);
 }
 
 void VirtualCamera::UpdateCamera(float deltaSeconds) {

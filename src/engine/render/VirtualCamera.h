@@ -60,6 +60,7 @@ public:
     uint64_t activationSerial() const { return runtime_.activationSerial; }
 
     void OnEnable() override;
+    void OnDisable() override;
     void RemapReferences(const InstanceMap& map) override;
 
 private:

@@ -5,6 +5,7 @@
 //
 // A concrete component derives from ComponentOf<Itself> (directly or through a base template such
 // as Singleton<T>), which gives it the copy used when a template is instantiated.
+#include <concepts>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -63,6 +64,11 @@ public:
 
     std::string TypeName() const;
 
+    // The per-frame steps a class overrides: the frame calls Update and LateUpdate only on the
+    // components whose class has them, rather than calling empty ones on every component.
+    enum FrameStep : unsigned { kUpdateStep = 1u, kLateUpdateStep = 2u };
+    virtual unsigned FrameSteps() const { return kUpdateStep | kLateUpdateStep; }
+
 protected:
     // Copies carry settings only: the copy belongs to no object and has run no lifecycle step.
     Component(const Component& other) : enabled_(other.enabled_) {}
@@ -82,6 +88,19 @@ private:
     bool destroyed_ = false;
     bool destroyQueued_ = false;
     long registryIndex_ = -1;
+    long updateIndex_ = -1;
+    long lateUpdateIndex_ = -1;
+};
+
+// Whether the class takes Component's own (empty) step. Unsure (an override it cannot see, an
+// overload) counts as overridden.
+template <typename T>
+concept KeepsEmptyUpdate = requires {
+    { &T::Update } -> std::same_as<void (Component::*)()>;
+};
+template <typename T>
+concept KeepsEmptyLateUpdate = requires {
+    { &T::LateUpdate } -> std::same_as<void (Component::*)()>;
 };
 
 template <typename Self, typename Base = Component>
@@ -91,6 +110,10 @@ public:
 
     std::unique_ptr<Component> Clone() const override {
         return std::make_unique<Self>(static_cast<const Self&>(*this));
+    }
+    unsigned FrameSteps() const override {
+        return (KeepsEmptyUpdate<Self> ? 0u : Component::kUpdateStep) |
+               (KeepsEmptyLateUpdate<Self> ? 0u : Component::kLateUpdateStep);
     }
     bool CopyFrom(const Component& other) override {
         const auto* source = dynamic_cast<const Self*>(&other);

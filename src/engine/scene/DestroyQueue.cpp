@@ -42,13 +42,15 @@ void DestroyQueue::DestroyNow(Component& component) {
 
 void DestroyQueue::RunDue(double now, const Engine& engine) {
     std::vector<Entry> due;
-    std::vector<Entry> later;
+    std::vector<Entry>& later = spare_;
+    later.clear();
     for (auto& entry : queue_) {
         if (!entry.object && !entry.component) continue;
         if (entry.object && !engine.IsAlive(entry.objectId)) continue;  // gone by other means already
         (entry.dueTime <= now ? due : later).push_back(entry);
     }
-    queue_ = std::move(later);
+    // The last frame's list becomes the spare one: neither allocates once it has room.
+    queue_.swap(later);
     // Deleting an object deletes its components, which forgets the entries naming them, in `due` too.
     due_ = &due;
     for (size_t i = 0; i < due.size(); ++i) {

@@ -40,6 +40,7 @@ private:
     void DestroyNow(Component& component);
 
     std::vector<Entry> queue_;
+    std::vector<Entry> spare_;
     std::vector<Entry>* due_ = nullptr;  // the entries being destroyed right now
     std::vector<std::unique_ptr<GameObject>> graveyard_;
 };

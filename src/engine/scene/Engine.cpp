@@ -75,6 +75,7 @@ void Engine::OnObjectDeleted(const GameObject* object) {
 }
 
 void Engine::OnComponentDeleted(const Component* component) {
+    NoteComponentChange();
     UnregisterComponent(const_cast<Component*>(component));
     destruction_.Forget(component);
 }
@@ -83,21 +84,60 @@ void Engine::RegisterComponent(Component* component) {
     if (component->registryIndex_ >= 0) return;
     component->registryIndex_ = static_cast<long>(registry_.size());
     registry_.push_back(component);
+    const unsigned steps = component->FrameSteps();
+    if (steps & Component::kUpdateStep) {
+        component->updateIndex_ = static_cast<long>(updates_.size());
+        updates_.push_back(component);
+    }
+    if (steps & Component::kLateUpdateStep) {
+        component->lateUpdateIndex_ = static_cast<long>(lateUpdates_.size());
+        lateUpdates_.push_back(component);
+    }
 }
 
+void Engine::QueueStart(Component* component) {
+    if (component->started_ || component->registryIndex_ < 0) return;
+    const auto place = std::lower_bound(
+        startQueue_.begin(), startQueue_.end(), component->registryIndex_,
+        [](const Component* c, long index) { return c->registryIndex_ < index; });
+    if (place != startQueue_.end() && *place == component) return;
+    startQueue_.insert(place, component);
+}
+
+void Engine::DropStart(Component* component) {
+    if (component->started_) return;
+    if (auto it = std::find(startQueue_.begin(), startQueue_.end(), component); it != startQueue_.end())
+        startQueue_.erase(it);
+}
+
+namespace {
+// Leaves a hole where the component was listed; CompactRegistry closes the holes.
+void ClearEntry(std::vector<Component*>& list, long& index, Component* component) {
+    if (index >= 0 && static_cast<size_t>(index) < list.size() && list[static_cast<size_t>(index)] == component)
+        list[static_cast<size_t>(index)] = nullptr;
+    index = -1;
+}
+
+void CloseHoles(std::vector<Component*>& list, long Component::*index) {
+    std::erase(list, nullptr);
+    for (size_t i = 0; i < list.size(); ++i) list[i]->*index = static_cast<long>(i);
+}
+}  // namespace
+
 void Engine::UnregisterComponent(Component* component) {
-    const long index = component->registryIndex_;
-    if (index < 0) return;
-    if (static_cast<size_t>(index) < registry_.size() && registry_[static_cast<size_t>(index)] == component)
-        registry_[static_cast<size_t>(index)] = nullptr;
-    component->registryIndex_ = -1;
+    if (component->registryIndex_ < 0) return;
+    DropStart(component);
+    ClearEntry(registry_, component->registryIndex_, component);
+    ClearEntry(updates_, component->updateIndex_, component);
+    ClearEntry(lateUpdates_, component->lateUpdateIndex_, component);
     registryDirty_ = true;
 }
 
 void Engine::CompactRegistry() {
     if (!registryDirty_) return;
-    std::erase(registry_, nullptr);
-    for (size_t i = 0; i < registry_.size(); ++i) registry_[i]->registryIndex_ = static_cast<long>(i);
+    CloseHoles(registry_, &Component::registryIndex_);
+    CloseHoles(updates_, &Component::updateIndex_);
+    CloseHoles(lateUpdates_, &Component::lateUpdateIndex_);
     registryDirty_ = false;
 }
 
@@ -181,35 +221,44 @@ void Engine::RunEnginePhase(FramePhase phase) {
 void Engine::RunSystems(FramePhase phase) {
     const auto& entries = phaseSystems_[static_cast<size_t>(phase)];
     if (entries.empty()) return;
-    // A copy: a system may add or remove systems while it runs.
-    const std::vector<SystemEntry> running = entries;
+    // A copy: a system may add or remove systems while it runs. Kept per phase, so that the copy
+    // allocates nothing once it has room.
+    std::vector<SystemEntry>& running = runningSystems_[static_cast<size_t>(phase)];
+    running.assign(entries.begin(), entries.end());
     for (const SystemEntry& entry : running)
         if (std::find(systems_.begin(), systems_.end(), entry.system) != systems_.end()) entry.system->RunPhase(phase);
 }
 
 void Engine::RunStarts() {
-    for (size_t i = 0; i < registry_.size(); ++i) {
-        Component* c = registry_[i];
-        if (c && c->enabledState_ && !c->started_) {
-            c->started_ = true;
-            SafeCall(*c, "Start", [c] { c->Start(); });
-        }
+    // In registry order. A Start may enable components: those placed after the one starting now
+    // start in this same pass, those before it next frame, as when the whole registry was walked.
+    long after = -1;
+    for (;;) {
+        const auto next = std::upper_bound(startQueue_.begin(), startQueue_.end(), after,
+                                           [](long index, const Component* c) { return index < c->registryIndex_; });
+        if (next == startQueue_.end()) break;
+        Component* c = *next;
+        startQueue_.erase(next);
+        after = c->registryIndex_;
+        if (!c->enabledState_ || c->started_) continue;
+        c->started_ = true;
+        SafeCall(*c, "Start", [c] { c->Start(); });
     }
 }
 
 void Engine::RunUpdates() {
     // Components that arrive during Update start (and update) next frame.
-    const size_t updateCount = registry_.size();
-    for (size_t i = 0; i < updateCount && i < registry_.size(); ++i) {
-        Component* c = registry_[i];
+    const size_t updateCount = updates_.size();
+    for (size_t i = 0; i < updateCount && i < updates_.size(); ++i) {
+        Component* c = updates_[i];
         if (c && c->enabledState_ && c->started_) SafeCall(*c, "Update", [c] { c->Update(); });
     }
 }
 
 void Engine::RunLateUpdates() {
-    const size_t lateCount = registry_.size();
-    for (size_t i = 0; i < lateCount && i < registry_.size(); ++i) {
-        Component* c = registry_[i];
+    const size_t lateCount = lateUpdates_.size();
+    for (size_t i = 0; i < lateCount && i < lateUpdates_.size(); ++i) {
+        Component* c = lateUpdates_[i];
         if (c && c->enabledState_ && c->started_) SafeCall(*c, "LateUpdate", [c] { c->LateUpdate(); });
     }
 }

@@ -151,6 +151,20 @@ public:
     // (WeakRef holds one). There is no such question for a bare pointer: a new object may be built
     // at a destroyed one's address.
     bool IsAlive(uint64_t instanceId) const { return liveIds_.count(instanceId) != 0; }
+    // Counts the moves of objects within the scenes (a new parent, a survivor changing scene):
+    // the only changes that alter the order in which a walk of the scenes meets the objects
+    // already there.
+    uint64_t hierarchyMoves() const { return hierarchyMoves_; }
+    // Grows with every change that may alter which components an object and its ancestors carry
+    // (a component added or destroyed, an object moved), so that answers to such questions can be
+    // kept from frame to frame (the body a collider belongs to).
+    uint64_t structureChanges() const { return hierarchyMoves_ + componentChanges_; }
+    // Appends where a walk of the scenes meets the object: its scene's place (the survivors'
+    // last), its root's place there, then the place among its siblings plus one of each object
+    // down to it. False when no walk meets it (an object on its way between parents).
+    bool AppendHierarchyPath(const GameObject& object, std::vector<uint32_t>& path) const {
+        return sceneManager_.AppendHierarchyPath(object, path);
+    }
 
     // --- templates ("load by path") ---
     void RegisterTemplate(const std::string& path, std::unique_ptr<GameObject> original);
@@ -259,6 +273,9 @@ private:
     // components; nothing else may change what the engine knows.
     friend class GameObject;
     friend class Lifecycle;
+    friend class SceneManager;
+    void NoteHierarchyMove() { ++hierarchyMoves_; }
+    void NoteComponentChange() { ++componentChanges_; }
     void OnObjectCreated(const GameObject* object) {
         AssertMainThread("Creating a scene object");
         live_.insert(object);
@@ -268,6 +285,9 @@ private:
     void OnComponentDeleted(const Component* component);
     void RegisterComponent(Component* component);
     void UnregisterComponent(Component* component);
+    // An awake component that has not started is enabled (queued for Start) or switched off.
+    void QueueStart(Component* component);
+    void DropStart(Component* component);
     Scene* SceneForNewObjects() { return sceneManager_.ForNewObjects(); }
 
     EngineConfig config_;
@@ -284,8 +304,16 @@ private:
     SceneManager sceneManager_;
     std::map<std::string, std::unique_ptr<GameObject>, std::less<>> templates_;
 
+    // Every awake component, in the order they woke; the components among them whose class has an
+    // Update, a LateUpdate, and those enabled but not yet started, each in that same order.
     std::vector<Component*> registry_;
+    std::vector<Component*> updates_;
+    std::vector<Component*> lateUpdates_;
+    // Sorted by place in the registry, as the walk of the registry met them.
+    std::vector<Component*> startQueue_;
     bool registryDirty_ = false;
+    uint64_t hierarchyMoves_ = 0;
+    uint64_t componentChanges_ = 0;
     DestroyQueue destruction_;
     std::unordered_set<const GameObject*> live_;
     std::unordered_set<uint64_t> liveIds_;
@@ -296,6 +324,7 @@ private:
     std::vector<FrameSystem*> systems_;
     // Per phase, the systems that work in it, by order (stable: equal orders keep the order added).
     std::array<std::vector<SystemEntry>, kFramePhaseCount> phaseSystems_;
+    std::array<std::vector<SystemEntry>, kFramePhaseCount> runningSystems_;
     ServiceRegistry services_;
     RoutineScheduler routines_;
 };

@@ -37,6 +37,7 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
         raw->parent_ = parent;
         raw->scene_ = parent->scene_;
         parent->children_.push_back(std::move(object));
+        raw->UpdateActiveInHierarchy();
     } else {
         Engine* engine = Engine::Current();
         Scene* scene = engine ? engine->SceneForNewObjects() : nullptr;
@@ -55,10 +56,11 @@ std::unique_ptr<GameObject> GameObject::CreateDetached(std::string name) {
     return std::unique_ptr<GameObject>(new GameObject(std::move(name)));
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->activeSelf_) return false;
-    return true;
+void GameObject::UpdateActiveInHierarchy(bool wholeTree) {
+    const bool active = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    if (active == activeInHierarchy_ && !wholeTree) return;
+    activeInHierarchy_ = active;
+    for (auto& child : children_) child->UpdateActiveInHierarchy(wholeTree);
 }
 
 bool GameObject::IsLive() const { return scene_ != nullptr && !scene_->building(); }
@@ -66,6 +68,7 @@ bool GameObject::IsLive() const { return scene_ != nullptr && !scene_->building(
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    UpdateActiveInHierarchy();
     Lifecycle::Refresh(*this);
 }
 
@@ -83,6 +86,7 @@ std::unique_ptr<GameObject> GameObject::DetachFromParent() {
     std::unique_ptr<GameObject> self = std::move(*it);
     siblings.erase(it);
     parent_ = nullptr;
+    UpdateActiveInHierarchy();
     return self;
 }
 
@@ -115,6 +119,8 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     else
         targetScene->roots_.push_back(std::move(self));
     if (targetScene != scene_) SetSceneRecursive(targetScene);
+    UpdateActiveInHierarchy();
+    if (Engine* engine = Engine::Current()) engine->NoteHierarchyMove();
 
     if (worldPositionStays) {
         transform_.SetPosition(worldPosition);
@@ -135,6 +141,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(component));
+    if (Engine* engine = Engine::Current()) engine->NoteComponentChange();
     Lifecycle::Refresh(*this);
     return raw;
 }

@@ -36,7 +36,9 @@ public:
     void SetLayer(int layer) { layer_ = layer; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // This object and every ancestor active. Kept up to date by SetActive and SetParent, since
+    // the frame asks it for every object it visits.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
 
     Transform& transform() { return transform_; }
@@ -134,12 +136,16 @@ private:
     Component* Attach(std::unique_ptr<Component> component);
     void SetSceneRecursive(Scene* scene);
     std::unique_ptr<GameObject> DetachFromParent();
+    // Works activeInHierarchy_ out again from the parent's, for this object and, where it changed
+    // (or always, when `wholeTree`), below it.
+    void UpdateActiveInHierarchy(bool wholeTree = false);
 
     uint64_t instanceId_;
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     bool destroyQueued_ = false;
     bool dontDestroyOnLoad_ = false;
     Transform transform_;

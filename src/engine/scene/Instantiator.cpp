@@ -62,6 +62,8 @@ GameObject* Instantiator::Instantiate(const GameObject& original, Scene* scene, 
         parent->children_.push_back(std::move(copy));
     else
         scene->roots_.push_back(std::move(copy));
+    // The copies took their own flags only; what counts is where they now hang.
+    raw->UpdateActiveInHierarchy(true);
     if (position) raw->transform().SetPosition(*position);
     if (rotation) raw->transform().SetRotation(*rotation);
     Lifecycle::Refresh(*raw);

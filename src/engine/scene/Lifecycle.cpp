@@ -15,11 +15,13 @@ void Lifecycle::Awake(Component& c) {
 
 void Lifecycle::Enable(Component& c) {
     c.enabledState_ = true;
+    Engine::Get().QueueStart(&c);
     Engine::Get().SafeCall(c, "OnEnable", [&c] { c.OnEnable(); });
 }
 
 void Lifecycle::Disable(Component& c) {
     c.enabledState_ = false;
+    Engine::Get().DropStart(&c);
     c.StopAllRoutines();
     Engine::Get().SafeCall(c, "OnDisable", [&c] { c.OnDisable(); });
 }
@@ -74,6 +76,7 @@ void Lifecycle::Teardown(Component& c) {
     c.StopAllRoutines();
     c.destroyed_ = true;
     Engine& engine = Engine::Get();
+    engine.NoteComponentChange();
     if (c.awoken_) engine.SafeCall(c, "OnDestroy", [&c] { c.OnDestroy(); });
     engine.UnregisterComponent(&c);
 }

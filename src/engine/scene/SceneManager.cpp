@@ -105,6 +105,8 @@ void SceneManager::AdvanceLoads() {
 void SceneManager::UnloadForLoad() {
     std::vector<std::unique_ptr<Scene>> old = std::move(scenes_);
     scenes_.clear();
+    // The old scenes leave the walk before their objects are torn down.
+    if (Engine* engine = Engine::Current()) engine->NoteHierarchyMove();
     for (auto& scene : old) {
         // Survivors change scene; everything else is torn down.
         for (size_t i = 0; i < scene->roots_.size();) {
@@ -113,6 +115,7 @@ void SceneManager::UnloadForLoad() {
                 scene->roots_.erase(scene->roots_.begin() + static_cast<long>(i));
                 root->SetSceneRecursive(survivors_.get());
                 survivors_->roots_.push_back(std::move(root));
+                if (Engine* engine = Engine::Current()) engine->NoteHierarchyMove();
             } else {
                 ++i;
             }
@@ -172,6 +175,34 @@ GameObject* SceneManager::Find(std::string_view name) const {
     return found;
 }
 
+bool SceneManager::AppendHierarchyPath(const GameObject& object, std::vector<uint32_t>& path) const {
+    const GameObject* root = &object;
+    size_t depth = 0;
+    for (; root->parent_; root = root->parent_) ++depth;
+    const Scene* scene = root->scene_;
+    if (!scene) return false;
+    size_t sceneIndex = 0;
+    while (sceneIndex < scenes_.size() && scenes_[sceneIndex].get() != scene) ++sceneIndex;
+    if (sceneIndex == scenes_.size() && scene != survivors_.get()) return false;
+    const auto placeIn = [](const std::vector<std::unique_ptr<GameObject>>& list, const GameObject* o) {
+        return static_cast<size_t>(
+            std::find_if(list.begin(), list.end(), [o](auto& entry) { return entry.get() == o; }) - list.begin());
+    };
+    const size_t rootIndex = placeIn(scene->roots_, root);
+    if (rootIndex == scene->roots_.size()) return false;
+    const size_t start = path.size();
+    path.resize(start + 2 + depth);
+    path[start] = static_cast<uint32_t>(sceneIndex);
+    path[start + 1] = static_cast<uint32_t>(rootIndex);
+    size_t at = path.size();
+    for (const GameObject* o = &object; o->parent_; o = o->parent_) {
+        const size_t index = placeIn(o->parent_->children_, o);
+        if (index == o->parent_->children_.size()) return false;
+        path[--at] = static_cast<uint32_t>(index + 1);
+    }
+    return true;
+}
+
 void SceneManager::UnloadAll() {
     // An OnDestroy may create objects; they are destroyed in the next pass. The torn-down
     // objects are kept until Clear(), so that an OnDestroy may still look at the others.
@@ -184,6 +215,7 @@ void SceneManager::UnloadAll() {
         }
         for (auto& root : survivors_->roots_) roots.push_back(std::move(root));
         survivors_->roots_.clear();
+        if (Engine* engine = Engine::Current()) engine->NoteHierarchyMove();
         if (roots.empty()) return;
         if (pass == kMaxPasses) {
             log::Error("Shutdown: objects kept creating objects while being destroyed; " +

@@ -1,6 +1,7 @@
 #pragma once
 // The loaded scenes: scenes registered by name and built by code, loaded at once or over frames,
 // the scene of the objects that survive loads, and the choice of scene for a new object.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -52,6 +53,8 @@ public:
     Scene* ForNewObjects();
 
     GameObject* Find(std::string_view name) const;
+    // See Engine::AppendHierarchyPath.
+    bool AppendHierarchyPath(const GameObject& object, std::vector<uint32_t>& path) const;
     template <typename F>
     void ForEachRoot(F&& f) const {
         for (auto& scene : scenes_)
