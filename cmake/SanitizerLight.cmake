@@ -5,7 +5,8 @@
 # without optimisation: still fully instrumented, in about half the time. Such a source then
 # compiles on its own, outside the batches of RR_UNITY_BUILD.
 function(rr_sanitizer_light_network_sources target)
-  if(NOT (RR_SANITIZE OR RR_TSAN))
+  get_target_property(unoptimised ${target} RR_SANITIZER_O0)
+  if(NOT (RR_SANITIZE OR RR_TSAN) OR unoptimised)
     return()
   endif()
   get_target_property(sources ${target} SOURCES)
@@ -21,4 +22,11 @@ function(rr_sanitizer_light_network_sources target)
       endif()
     endif()
   endforeach()
+endfunction()
+
+# Test code is mostly set-up and checks around calls into the game, whose own speed comes from
+# the libraries, which stay at -O1. In the sanitizer builds the test sources compile without
+# optimisation, still fully instrumented, in about half the time.
+function(rr_sanitizer_test_optimisation target)
+  set_target_properties(${target} PROPERTIES RR_SANITIZER_O0 ON)
 endfunction()

@@ -23,8 +23,10 @@ endif()
 # The sanitizer builds optimise a little (-O1, after the build type's -O0): unoptimised glm maths
 # under the sanitizers runs some fifty times slower than a release build, which makes whole-race
 # tests crawl, while -O1 keeps the reports' stacks and lines readable.
+# A target whose RR_SANITIZER_O0 property is set compiles at -O0 instead (see SanitizerLight.cmake).
+set(rr_sanitizer_optimisation "$<IF:$<BOOL:$<TARGET_PROPERTY:RR_SANITIZER_O0>>,-O0,-O1>")
 if(RR_SANITIZE)
-  target_compile_options(rr_options INTERFACE -O1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_compile_options(rr_options INTERFACE ${rr_sanitizer_optimisation} -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(rr_options INTERFACE -fsanitize=address,undefined)
 endif()
 if(RR_FUZZ AND (RR_SANITIZE OR RR_TSAN))
@@ -51,7 +53,7 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND (RR_SANITIZE OR RR_TSAN))
   target_compile_options(rr_options INTERFACE -Wno-maybe-uninitialized -Wno-stringop-overflow -Wno-array-bounds)
 endif()
 if(RR_TSAN)
-  target_compile_options(rr_options INTERFACE -O1 -fsanitize=thread -fno-omit-frame-pointer)
+  target_compile_options(rr_options INTERFACE ${rr_sanitizer_optimisation} -fsanitize=thread -fno-omit-frame-pointer)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # Every Asio header says that the thread sanitizer does not follow atomic_thread_fence; the
     # threaded code of our own does not use fences, and the warning repeats for each file.
