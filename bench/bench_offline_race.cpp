@@ -9,6 +9,8 @@
 
 #include "content/Scenes.h"
 #include "engine/core/Log.h"
+#include "engine/render/NullRenderBackend.h"
+#include "engine/render/RenderServer.h"
 #include "engine/scene/Engine.h"
 #include "support/RaceBench.h"
 
@@ -29,6 +31,9 @@ void BM_OfflineRaceOfFourRunners(benchmark::State& state) {
             engine::EngineConfig config;
             config.seed = 7u;
             engine::Engine engine(config);
+            // As a bot or a server runs it: nobody looks at the pictures.
+            if (auto* null = dynamic_cast<engine::NullRenderBackend*>(&engine::RenderServer::Of(engine)))
+                null->SetWantsFrames(false);
             bench_support::BootPastTheTutorial(engine, kMaxBootFrames);
             const auto levelLoaded = [&engine] {
                 const engine::Scene* scene = engine.activeScene();

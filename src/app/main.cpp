@@ -18,6 +18,7 @@
 #include "engine/input/InputService.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SdlWindowSystem.h"
+#include "engine/render/NullRenderBackend.h"
 #include "engine/render/RenderServer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Engine.h"
@@ -186,7 +187,10 @@ int main(int argc, char** argv) {
         engine::InputService::Of(engine);
         // The renderer starts on the window's context (or as the null one headless).
         engine::RegisterRenderBackends(engine);
-        engine::RenderServer::Of(engine);
+        engine::RenderServer& renderer = engine::RenderServer::Of(engine);
+        // Nobody looks at a headless run's pictures (a bot, a server): it is spared building them.
+        if (auto* null = dynamic_cast<engine::NullRenderBackend*>(&renderer); null && headless)
+            null->SetWantsFrames(false);
         engine::RenderSystem& render = engine::RenderSystem::Of(engine);
         if (!screenshot.empty()) {
             if (screenshotAt) render.RequestScreenshotAtTime(screenshot, *screenshotAt);

@@ -34,7 +34,7 @@ void CountNpcSpeed(StateMachine& m) {
 // The opponent's view says whether it is racing: it stands before the start and, frozen in place,
 // once the local runner is over the line; it runs in between.
 void KeepPace(StateMachine& m) {
-    const auto* view = m.GetComponent<rampion::OtherPlayer>();
+    const auto* view = m.CachedComponent<rampion::OtherPlayer>();
     PlayPose(m, view == nullptr || view->gameStarted ? kAnimRun : kAnimIdle);
 }
 

@@ -258,7 +258,7 @@ std::shared_ptr<const engine::AnimatorController> RunnerAnimatorController() {
 }
 
 void PlayPose(engine::StateMachine& machine, const char* trigger) {
-    auto* animator = machine.gameObject()->GetComponentInChildren<engine::Animator>(true);
+    auto* animator = machine.CachedComponentInChildren<engine::Animator>();
     if (animator == nullptr) return;
     for (const char* other : kPoseTriggers)
         if (std::string_view(other) != trigger) animator->ResetTrigger(other);

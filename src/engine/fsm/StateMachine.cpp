@@ -80,6 +80,7 @@ StateMachine& StateMachine::operator=(const StateMachine& other) {
     inTransition_ = false;
     pendingEvents_.clear();
     restartPending_ = false;
+    lookups_.clear();
     if (started() && isActiveAndEnabled()) EnsureStarted();
     return *this;
 }
@@ -129,6 +130,24 @@ const std::string& StateMachine::startState() const {
 }
 
 // --- running ---
+
+Component* StateMachine::Cached(const void* key, bool children, Component* (*find)(const GameObject&, bool)) {
+    const GameObject* object = gameObject();
+    if (object == nullptr) return nullptr;
+    const Engine* engine = Engine::Current();
+    if (engine == nullptr) return find(*object, children);
+    const uint64_t now = engine->structureChanges();
+    for (KeptLookup& kept : lookups_) {
+        if (kept.key != key || kept.children != children) continue;
+        if (kept.at != now) {
+            kept.found = find(*object, children);
+            kept.at = now;
+        }
+        return kept.found;
+    }
+    lookups_.push_back({key, children, now, find(*object, children)});
+    return lookups_.back().found;
+}
 
 std::string StateMachine::Describe() const { return "State machine '" + fsmName_ + "' on '" + name() + "'"; }
 

@@ -30,6 +30,7 @@
 // switching it on puts every variable back to its declared value, also one written meanwhile, and
 // enters the start state. Without it, a machine that is switched off keeps its state and
 // variables and carries on where it stood.
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -42,6 +43,7 @@
 
 #include "engine/fsm/FsmVariables.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
 
 namespace engine {
 
@@ -155,7 +157,34 @@ public:
     // "State machine '<name>' on '<object>'", as the log names this machine.
     std::string Describe() const;
 
+    // The component of type T on the machine's object (InChildren: the first in the object's tree,
+    // inactive ones included), as GetComponent finds it. Actions that run every frame ask for the
+    // same neighbours again and again, so the answer is kept and looked up again only once a
+    // component was added or destroyed or an object moved (Engine::structureChanges()).
+    template <typename T>
+    T* CachedComponent() {
+        return static_cast<T*>(Cached(&LookupKey<T>, false, [](const GameObject& o, bool) -> Component* {
+            return o.GetComponent<T>();
+        }));
+    }
+    template <typename T>
+    T* CachedComponentInChildren() {
+        return static_cast<T*>(Cached(&LookupKey<T>, true, [](const GameObject& o, bool) -> Component* {
+            return o.GetComponentInChildren<T>(true);
+        }));
+    }
+
 private:
+    template <typename T>
+    static constexpr char LookupKey = 0;
+    struct KeptLookup {
+        const void* key = nullptr;
+        bool children = false;
+        uint64_t at = 0;
+        Component* found = nullptr;
+    };
+    Component* Cached(const void* key, bool children, Component* (*find)(const GameObject&, bool));
+
     struct TriggerEvent {
         FsmTrigger trigger;
         std::string tag;
@@ -190,6 +219,7 @@ private:
     double enteredAt_ = 0.0;
     bool inTransition_ = false;
     std::deque<std::string> pendingEvents_;
+    std::vector<KeptLookup> lookups_;
     bool restartPending_ = false;  // switched off with `restartOnEnable`: begin again when switched on
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/physics/Physics.h"
 #include "engine/scene/GameObject.h"
@@ -73,7 +74,14 @@ WorldShape BoxCollider::worldShape() const {
 
 std::optional<float> BoxCollider::Raycast(const Ray& ray, float maxDistance) const {
     // In the box's own space the box is axis-aligned; the ray parameter stays the world distance.
-    const glm::mat4 inverse = gameObject()->transform().worldToLocalMatrix();
+    // The same bits in give the same bits out: kept, it is the inverse worldToLocalMatrix() works out.
+    const glm::mat4 world = gameObject()->transform().localToWorldMatrix();
+    if (!hasRayInverse_ || std::memcmp(&world, &rayWorld_, sizeof world) != 0) {
+        rayWorld_ = world;
+        rayInverse_ = glm::inverse(world);
+        hasRayInverse_ = true;
+    }
+    const glm::mat4& inverse = rayInverse_;
     const glm::vec3 origin = glm::vec3(inverse * glm::vec4(ray.origin, 1.0f));
     const glm::vec3 direction = glm::vec3(inverse * glm::vec4(ray.direction, 0.0f));
     return SlabTest(origin, direction, center - size * 0.5f, center + size * 0.5f, maxDistance);

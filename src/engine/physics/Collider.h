@@ -62,6 +62,13 @@ public:
     glm::vec3 size{1.0f};
     WorldShape worldShape() const override;
     std::optional<float> Raycast(const Ray& ray, float maxDistance) const override;
+
+private:
+    // The inverse of the world matrix of the last ray, with that matrix: most boxes stand still
+    // between rays (or move only along with the track), and inverting costs more than comparing.
+    mutable glm::mat4 rayWorld_{0.0f};
+    mutable glm::mat4 rayInverse_{0.0f};
+    mutable bool hasRayInverse_ = false;
 };
 
 class SphereCollider : public ComponentOf<SphereCollider, Collider> {

@@ -1,6 +1,8 @@
 #pragma once
 // The renderer of headless runs and tests: draws nothing, keeps the last frame it was given and
 // counts what it would have drawn, so tests can check what reaches the screen without a GPU.
+// A run that nobody inspects (the game's --headless mode, benchmarks) switches the frames off,
+// and is then spared building them.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -19,10 +21,13 @@ public:
 
     std::string name() const override { return "null"; }
     bool usable() const override { return true; }
+    bool wantsFrames() const override { return wantsFrames_; }
     DrawingSurface surface() const override { return surface_; }
     void Draw(const RenderFrame& frame) override;
     std::optional<Image> ReadPixels() override { return std::nullopt; }
 
+    // Whether frames are built and kept (they are unless switched off).
+    void SetWantsFrames(bool wanted) { wantsFrames_ = wanted; }
     // A different surface, as a resized window would report.
     void SetSurface(const DrawingSurface& surface) { surface_ = surface; }
 
@@ -45,6 +50,7 @@ public:
 private:
     DrawingSurface surface_{kDefaultWidth, kDefaultHeight, kDefaultWidth, kDefaultHeight};
     long framesDrawn_ = 0;
+    bool wantsFrames_ = true;
     RenderFrame last_;
 };
 

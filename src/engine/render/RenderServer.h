@@ -31,6 +31,10 @@ public:
     // False when the backend cannot draw (no GL context): frames are then dropped, without error
     // after the first message in the log.
     virtual bool usable() const = 0;
+    // False when nobody looks at the pictures (a bot, a server, a benchmark): the render system
+    // then builds no frame at all and hands nothing over. Nothing the simulation reads is made
+    // while a frame is built, so a run plays the same either way.
+    virtual bool wantsFrames() const { return true; }
     // The surface drawn into, in points and pixels; the projection's aspect comes from it.
     virtual DrawingSurface surface() const = 0;
     // Draws the frame into the current target (the window's back buffer), replacing what was there.

@@ -39,7 +39,7 @@ void RenderSystem::RunPhase(FramePhase phase) {
 
 void RenderSystem::Draw() {
     RenderServer& server = RenderServer::Of(Engine::Get());
-    if (!server.usable()) return;
+    if (!server.usable() || !server.wantsFrames()) return;
     RenderFrame frame = Extract(server.surface());
     server.Draw(frame);
     batchStore_ = std::move(frame.batches);

@@ -323,12 +323,18 @@ Event ServerSimulator::NewPlayerEvent(PlayerEventType type, std::vector<uint8_t>
 }
 
 void ServerSimulator::DropDepartedDrivers() {
+    // A driver departs only with a component destroyed (its own, or all of its object's): while
+    // no component came or went, the list checked last is still right.
+    const uint64_t now = engine::Engine::Get().structureChanges();
+    if (driversCheckedAt_ == now && checkedDrivers_ == otherPlayerSimulator) return;
     for (size_t i = otherPlayerSimulator.size(); i-- > 0;) {
         const engine::GameObject* object = driverObjects_[i].Get();
         if (object != nullptr && object->GetComponent<OtherPlayerSimulator>() == otherPlayerSimulator[i]) continue;
         otherPlayerSimulator.erase(otherPlayerSimulator.begin() + static_cast<std::ptrdiff_t>(i));
         driverObjects_.erase(driverObjects_.begin() + static_cast<std::ptrdiff_t>(i));
     }
+    driversCheckedAt_ = now;
+    checkedDrivers_ = otherPlayerSimulator;
 }
 
 void ServerSimulator::AddDriverEvents(OtherPlayerSimulator& driver, PlayerUpdate& entry) {

@@ -121,6 +121,9 @@ private:
     GameDataSource gameDataSource_;
     WallClock wallClock_;
     std::vector<engine::WeakRef> driverObjects_;
+    // The drivers as DropDepartedDrivers last found them, at that Engine::structureChanges().
+    std::vector<OtherPlayerSimulator*> checkedDrivers_;
+    uint64_t driversCheckedAt_ = 0;
     bool subscribed_ = false;
 };
 
