@@ -63,7 +63,7 @@ private:
     uint64_t bodyRootAt_ = ~uint64_t{0};
 };
 
-class BoxCollider : public ComponentOf<BoxCollider, Collider> {
+class BoxCollider final : public ComponentOf<BoxCollider, Collider> {
 public:
     glm::vec3 size{1.0f};
     WorldShape ShapeIn(const glm::mat4& world) const override;
@@ -77,7 +77,7 @@ private:
     mutable bool hasRayInverse_ = false;
 };
 
-class SphereCollider : public ComponentOf<SphereCollider, Collider> {
+class SphereCollider final : public ComponentOf<SphereCollider, Collider> {
 public:
     float radius = 0.5f;
     WorldShape ShapeIn(const glm::mat4& world) const override;
@@ -85,7 +85,7 @@ public:
 };
 
 // A capsule along one local axis (0 = x, 1 = y, 2 = z); `height` includes both caps.
-class CapsuleCollider : public ComponentOf<CapsuleCollider, Collider> {
+class CapsuleCollider final : public ComponentOf<CapsuleCollider, Collider> {
 public:
     float radius = 0.5f;
     float height = 2.0f;
