@@ -23,6 +23,11 @@ glm::mat4 WorldMatrixMemo::Of(const Transform& transform) {
     return transform.childCount() > 0 ? Kept(transform) : Product(transform);
 }
 
+glm::vec3 WorldMatrixMemo::PositionOf(const Transform& transform) {
+    const Transform* parent = transform.parent();
+    return parent ? glm::vec3(Kept(*parent) * glm::vec4(transform.localPosition, 1.0f)) : transform.localPosition;
+}
+
 glm::mat4 WorldMatrixMemo::Product(const Transform& transform) {
     const Transform* parent = transform.parent();
     return parent ? Kept(*parent) * transform.localMatrix() : transform.localMatrix();

@@ -23,6 +23,8 @@ public:
     // Forgets the last pass's matrices and makes room for about `transforms` asked-for ones.
     void Clear(std::size_t transforms);
     glm::mat4 Of(const Transform& transform);
+    // Transform::position(), from the parent's kept matrix.
+    glm::vec3 PositionOf(const Transform& transform);
 
 private:
     // Only transforms with children are kept: a leaf (most drawn things) is asked for once.
