@@ -341,4 +341,46 @@ TEST_F(PhysicsTest, RaysHitSpheresAndCapsules) {
     EXPECT_FALSE(engine::Physics::Raycast({0, 3, 0}, {1, 0, 0}, hit, 100));
 }
 
+// Ray casts work the shared matrices above the colliders out once per cast: each must still be
+// the collider's own answer to the bit, and a parent moved between two casts of one frame must be
+// seen where it stands now.
+TEST_F(PhysicsTest, RayCastsUnderOneMovingParentGiveEachCollidersOwnAnswer) {
+    auto* track = engine::GameObject::Create("Track");
+    track->transform().SetLocalEulerAngles({3.0f, 0.0f, 1.0f});
+    track->transform().localScale = {1.0f, 1.5f, 1.0f};
+    auto* tile = engine::GameObject::Create("Tile");
+    tile->SetParent(track, false);
+    tile->transform().localPosition = {0.3f, -0.2f, 10.0f};
+    auto* block = MakeBox("Block", {-1.0f, 0.5f, 2.0f}, {1.0f, 1.0f, 1.0f}, false);
+    block->SetParent(tile, false);
+    auto* coin = engine::GameObject::Create("Coin");
+    coin->SetParent(tile, false);
+    coin->transform().localPosition = {1.0f, 1.0f, 0.0f};
+    coin->AddComponent<engine::SphereCollider>()->radius = 0.4f;
+    auto* post = engine::GameObject::Create("Post");
+    post->SetParent(tile, false);
+    post->transform().localPosition = {0.0f, 0.0f, -3.0f};
+    post->AddComponent<engine::CapsuleCollider>();
+    Frames(1);
+
+    struct Case {
+        glm::vec3 origin;
+        const char* expected;
+    };
+    const Case cases[] = {{{-1.0f, 20.0f, 12.0f}, "Block"}, {{1.3f, 20.0f, 10.0f}, "Coin"}, {{0.3f, 20.0f, 7.0f}, "Post"}};
+    for (float lift : {0.0f, 1.25f}) {
+        track->transform().localPosition.y = lift;  // between two casts, no frame in between
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.expected) + " lifted " + std::to_string(lift));
+            const engine::Ray ray{c.origin, {0.0f, -1.0f, 0.0f}};
+            engine::RaycastHit hit;
+            ASSERT_TRUE(engine::Physics::Raycast(ray.origin, ray.direction, hit, 100.0f));
+            EXPECT_EQ(hit.collider->gameObject()->name(), c.expected);
+            const auto own = hit.collider->Raycast(ray, 100.0f);
+            ASSERT_TRUE(own.has_value());
+            EXPECT_EQ(hit.distance, *own);
+        }
+    }
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "content/runner/RunnerAnimation.h"
 
+#include <array>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -260,8 +262,32 @@ std::shared_ptr<const engine::AnimatorController> RunnerAnimatorController() {
 void PlayPose(engine::StateMachine& machine, const char* trigger) {
     auto* animator = machine.CachedComponentInChildren<engine::Animator>();
     if (animator == nullptr) return;
-    for (const char* other : kPoseTriggers)
-        if (std::string_view(other) != trigger) animator->ResetTrigger(other);
+    // Every runner clears the other poses every frame: the triggers' places among the parameters
+    // are looked up once per controller (all runners share one) instead of by name each time.
+    // Per thread, as engines may run side by side; the controller is held so that its address
+    // cannot come back as another one's.
+    constexpr std::size_t kPoses = std::size(kPoseTriggers);
+    struct PosePlaces {
+        std::shared_ptr<const engine::AnimatorController> controller;
+        std::array<int, kPoses> places{};
+    };
+    thread_local PosePlaces known;
+    if (known.controller != animator->controller()) {
+        known.controller = animator->controller();
+        for (std::size_t i = 0; i < kPoses; ++i)
+            known.places[i] = known.controller ? known.controller->FindParameter(kPoseTriggers[i]) : -1;
+    }
+    for (std::size_t i = 0; i < kPoses; ++i) {
+        if (std::string_view(kPoseTriggers[i]) == trigger) continue;
+        // A missing or mistyped one goes by name, for its warning.
+        const int place = known.places[i];
+        const bool isTrigger = place >= 0 && known.controller->parameters()[static_cast<std::size_t>(place)].type ==
+                                                 engine::AnimatorParameterType::Trigger;
+        if (isTrigger)
+            animator->ResetTrigger(place);
+        else
+            animator->ResetTrigger(kPoseTriggers[i]);
+    }
     if (Lasting(trigger)) {
         const bool blending = animator->IsInTransition();
         if (blending ? animator->NextStateName() == trigger : animator->CurrentStateName() == trigger) return;

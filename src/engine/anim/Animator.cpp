@@ -186,6 +186,11 @@ void Animator::SetTrigger(std::string_view name) {
 
 void Animator::ResetTrigger(std::string_view name) { Set(name, AnimatorParameterType::Trigger, Value{}); }
 
+void Animator::ResetTrigger(int index) {
+    if (index < 0 || !EnsureRunning()) return;
+    values_[static_cast<size_t>(index)] = Value{};
+}
+
 bool Animator::IsTriggerSet(std::string_view name) const {
     const int index = Parameter(name, AnimatorParameterType::Trigger);
     return index >= 0 && ValueOf(index).b;

@@ -63,6 +63,9 @@ public:
     // --- parameters ---
     void SetTrigger(std::string_view name);
     void ResetTrigger(std::string_view name);
+    // A trigger by its place among the controller's parameters (AnimatorController::FindParameter),
+    // for a caller that clears the same triggers every frame; a negative place does nothing.
+    void ResetTrigger(int index);
     bool IsTriggerSet(std::string_view name) const;
     void SetBool(std::string_view name, bool value);
     bool GetBool(std::string_view name) const;

@@ -52,13 +52,18 @@ void Collider::OnDisable() {
     if (Engine* engine = Engine::Current()) PhysicsWorld::Of(*engine).Remove(this);
 }
 
+WorldShape Collider::worldShape() const { return ShapeIn(gameObject()->transform().localToWorldMatrix()); }
+
+std::optional<float> Collider::Raycast(const Ray& ray, float maxDistance) const {
+    return RaycastIn(ray, maxDistance, gameObject()->transform().localToWorldMatrix());
+}
+
 // --- box ---
 
-WorldShape BoxCollider::worldShape() const {
+WorldShape BoxCollider::ShapeIn(const glm::mat4& m) const {
     // The matrix's columns are the box's edges in world space: their directions are its axes and
     // their lengths scale its extents. (A parent scaled unevenly under a rotated child would shear
     // the box; the box keeps the columns' directions then, which no track object needs more of.)
-    const glm::mat4 m = gameObject()->transform().localToWorldMatrix();
     glm::vec3 axes[3];
     glm::vec3 half = glm::abs(size) * 0.5f;
     for (int i = 0; i < 3; ++i) {
@@ -72,10 +77,9 @@ WorldShape BoxCollider::worldShape() const {
     return WorldShape::Box(glm::vec3(m * glm::vec4(center, 1.0f)), axes, half);
 }
 
-std::optional<float> BoxCollider::Raycast(const Ray& ray, float maxDistance) const {
+std::optional<float> BoxCollider::RaycastIn(const Ray& ray, float maxDistance, const glm::mat4& world) const {
     // In the box's own space the box is axis-aligned; the ray parameter stays the world distance.
     // The same bits in give the same bits out: kept, it is the inverse worldToLocalMatrix() works out.
-    const glm::mat4 world = gameObject()->transform().localToWorldMatrix();
     if (!hasRayInverse_ || std::memcmp(&world, &rayWorld_, sizeof world) != 0) {
         rayWorld_ = world;
         rayInverse_ = glm::inverse(world);
@@ -89,14 +93,17 @@ std::optional<float> BoxCollider::Raycast(const Ray& ray, float maxDistance) con
 
 // --- sphere ---
 
-WorldShape SphereCollider::worldShape() const {
+WorldShape SphereCollider::ShapeIn(const glm::mat4& world) const {
     const Transform& t = gameObject()->transform();
-    return WorldShape::Sphere(t.TransformPoint(center), radius * MaxAbsComponent(t.lossyScale()));
+    // As Transform::TransformPoint works the centre out.
+    const glm::vec3 worldCenter(world * glm::vec4(center, 1.0f));
+    return WorldShape::Sphere(worldCenter, radius * MaxAbsComponent(t.lossyScale()));
 }
 
-std::optional<float> SphereCollider::Raycast(const Ray& ray, float maxDistance) const {
+std::optional<float> SphereCollider::RaycastIn(const Ray& ray, float maxDistance, const glm::mat4& world) const {
     const Transform& t = gameObject()->transform();
-    return RaySphere(ray, t.TransformPoint(center), radius * MaxAbsComponent(t.lossyScale()), maxDistance);
+    const glm::vec3 worldCenter(world * glm::vec4(center, 1.0f));
+    return RaySphere(ray, worldCenter, radius * MaxAbsComponent(t.lossyScale()), maxDistance);
 }
 
 // --- capsule ---
@@ -107,7 +114,7 @@ struct Segment {
     float radius;
 };
 
-Segment CapsuleSegment(const CapsuleCollider& capsule) {
+Segment CapsuleSegment(const CapsuleCollider& capsule, const glm::mat4& world) {
     const Transform& t = capsule.gameObject()->transform();
     const glm::vec3 scale = glm::abs(t.lossyScale());
     const int axis = std::clamp(capsule.direction, 0, 2);
@@ -118,19 +125,19 @@ Segment CapsuleSegment(const CapsuleCollider& capsule) {
     const float halfLine = std::max(0.0f, capsule.height * 0.5f * scale[axis] - radius);
     glm::vec3 localAxis(0.0f);
     localAxis[axis] = 1.0f;
-    const glm::vec3 worldCenter = t.TransformPoint(capsule.center);
+    const glm::vec3 worldCenter(world * glm::vec4(capsule.center, 1.0f));  // as TransformPoint does
     const glm::vec3 worldAxis = glm::normalize(t.TransformDirection(localAxis));
     return {worldCenter - worldAxis * halfLine, worldCenter + worldAxis * halfLine, radius};
 }
 }  // namespace
 
-WorldShape CapsuleCollider::worldShape() const {
-    const Segment s = CapsuleSegment(*this);
+WorldShape CapsuleCollider::ShapeIn(const glm::mat4& world) const {
+    const Segment s = CapsuleSegment(*this, world);
     return WorldShape::Capsule(s.a, s.b, s.radius);
 }
 
-std::optional<float> CapsuleCollider::Raycast(const Ray& ray, float maxDistance) const {
-    const Segment s = CapsuleSegment(*this);
+std::optional<float> CapsuleCollider::RaycastIn(const Ray& ray, float maxDistance, const glm::mat4& world) const {
+    const Segment s = CapsuleSegment(*this, world);
     std::optional<float> best;
     auto consider = [&](std::optional<float> t) {
         if (t && (!best || *t < *best)) best = t;

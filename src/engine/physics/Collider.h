@@ -29,11 +29,17 @@ public:
     glm::vec3 center{0.0f};  // in the object's local space
 
     // The collider's shape in world space, from its object's transform.
-    virtual WorldShape worldShape() const = 0;
+    WorldShape worldShape() const;
+    // The same, given its object's world matrix (as localToWorldMatrix() works it out): a
+    // physics step asks for every collider's shape and works the shared matrices out once.
+    virtual WorldShape ShapeIn(const glm::mat4& world) const = 0;
     // World-space bounding box.
     Bounds bounds() const { return worldShape().bounds(); }
     // Distance along the normalized ray to the first hit, if any within maxDistance.
-    virtual std::optional<float> Raycast(const Ray& normalizedRay, float maxDistance) const = 0;
+    std::optional<float> Raycast(const Ray& normalizedRay, float maxDistance) const;
+    // The same, given its object's world matrix.
+    virtual std::optional<float> RaycastIn(const Ray& normalizedRay, float maxDistance,
+                                           const glm::mat4& world) const = 0;
 
     uint64_t colliderId() const { return colliderId_; }
 
@@ -57,11 +63,11 @@ private:
     uint64_t bodyRootAt_ = ~uint64_t{0};
 };
 
-class BoxCollider : public ComponentOf<BoxCollider, Collider> {
+class BoxCollider final : public ComponentOf<BoxCollider, Collider> {
 public:
     glm::vec3 size{1.0f};
-    WorldShape worldShape() const override;
-    std::optional<float> Raycast(const Ray& ray, float maxDistance) const override;
+    WorldShape ShapeIn(const glm::mat4& world) const override;
+    std::optional<float> RaycastIn(const Ray& ray, float maxDistance, const glm::mat4& world) const override;
 
 private:
     // The inverse of the world matrix of the last ray, with that matrix: most boxes stand still
@@ -71,21 +77,21 @@ private:
     mutable bool hasRayInverse_ = false;
 };
 
-class SphereCollider : public ComponentOf<SphereCollider, Collider> {
+class SphereCollider final : public ComponentOf<SphereCollider, Collider> {
 public:
     float radius = 0.5f;
-    WorldShape worldShape() const override;
-    std::optional<float> Raycast(const Ray& ray, float maxDistance) const override;
+    WorldShape ShapeIn(const glm::mat4& world) const override;
+    std::optional<float> RaycastIn(const Ray& ray, float maxDistance, const glm::mat4& world) const override;
 };
 
 // A capsule along one local axis (0 = x, 1 = y, 2 = z); `height` includes both caps.
-class CapsuleCollider : public ComponentOf<CapsuleCollider, Collider> {
+class CapsuleCollider final : public ComponentOf<CapsuleCollider, Collider> {
 public:
     float radius = 0.5f;
     float height = 2.0f;
     int direction = 1;
-    WorldShape worldShape() const override;
-    std::optional<float> Raycast(const Ray& ray, float maxDistance) const override;
+    WorldShape ShapeIn(const glm::mat4& world) const override;
+    std::optional<float> RaycastIn(const Ray& ray, float maxDistance, const glm::mat4& world) const override;
 };
 
 }  // namespace engine

@@ -69,11 +69,12 @@ const GameObject* PhysicsWorld::BodyOf(Collider& collider) const {
 void PhysicsWorld::Gather() {
     std::vector<Candidate>& candidates = candidates_;
     candidates.clear();
+    worldMatrices_.Clear(colliders_.size());
     for (Collider* c : colliders_) {
         Candidate k;
         k.collider = c;
         k.id = c->colliderId();
-        k.shape = c->worldShape();
+        k.shape = c->ShapeIn(worldMatrices_.Of(c->gameObject()->transform()));
         if (!k.shape.finite()) {
             if (reportedBroken_.insert(k.id).second)
                 log::Error("Collider on " + c->gameObject()->name() + " has no finite shape; it touches nothing");
@@ -193,10 +194,13 @@ bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, Rayca
     PhysicsWorld& world = PhysicsWorld::Of(*engine);
     const Ray ray{origin, glm::normalize(direction)};
     bool found = false;
+    WorldMatrixMemo& matrices = world.queryMatrices();
+    matrices.Clear(world.colliders().size());
     for (Collider* c : world.colliders()) {
         if (!OnLayer(*c, layerMask)) continue;
         const float limit = found ? hit.distance : maxDistance;
-        if (auto t = c->Raycast(ray, limit); t && (!found || *t < hit.distance)) {
+        const glm::mat4 colliderWorld = matrices.Of(c->gameObject()->transform());
+        if (auto t = c->RaycastIn(ray, limit, colliderWorld); t && (!found || *t < hit.distance)) {
             found = true;
             hit.collider = c;
             hit.distance = *t;

@@ -10,6 +10,7 @@
 #include "engine/core/Layers.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/WorldMatrixMemo.h"
 
 namespace engine {
 
@@ -57,6 +58,8 @@ public:
     void Add(Collider* collider);
     void Remove(Collider* collider);
     const std::vector<Collider*>& colliders() const { return colliders_; }
+    // For one query over the colliders (a ray), cleared by the query: nothing moves during it.
+    WorldMatrixMemo& queryMatrices() { return queryMatrices_; }
 
     LayerCollisionMatrix& layerCollisions() { return layerCollisions_; }
     const LayerCollisionMatrix& layerCollisions() const { return layerCollisions_; }
@@ -97,6 +100,9 @@ private:
     LayerCollisionMatrix layerCollisions_;
     // The contact step's lists, kept so that a step allocates nothing once they have grown.
     std::vector<Candidate> candidates_;
+    // The colliders' world matrices for one gathering: nothing moves while the shapes are read.
+    WorldMatrixMemo worldMatrices_;
+    WorldMatrixMemo queryMatrices_;
     std::vector<PairIds> now_;
     std::vector<PairIds> passed_;
     std::vector<PairIds> enters_;

@@ -11,7 +11,7 @@ namespace engine {
 
 class GameObject;
 
-class Rigidbody : public ComponentOf<Rigidbody> {
+class Rigidbody final : public ComponentOf<Rigidbody> {
 public:
     // The object at the root of the body the object's colliders belong to.
     static GameObject* BodyRootOf(GameObject& object);

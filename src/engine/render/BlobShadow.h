@@ -6,7 +6,7 @@
 
 namespace engine {
 
-class BlobShadow : public ComponentOf<BlobShadow> {
+class BlobShadow final : public ComponentOf<BlobShadow> {
 public:
     /** Meters, with the object on the ground. */
     float radius = 0.5f;

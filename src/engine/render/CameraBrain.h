@@ -38,7 +38,7 @@ namespace engine {
 
 class Camera;
 
-class CameraBrain : public ComponentOf<CameraBrain> {
+class CameraBrain final : public ComponentOf<CameraBrain> {
 public:
     /** The automatic blend, used when a camera outranks the live one. */
     BlendDefinition defaultBlend;

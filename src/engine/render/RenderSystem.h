@@ -16,7 +16,7 @@
 #include "engine/render/RenderRegistry.h"
 #include "engine/render/ScreenshotRequest.h"
 #include "engine/render/ViewMath.h"
-#include "engine/render/WorldMatrixMemo.h"
+#include "engine/scene/WorldMatrixMemo.h"
 #include "engine/scene/Engine.h"
 
 namespace engine {

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -72,14 +74,14 @@ public:
     template <typename T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) return t;
+            if (auto* t = As<T>(c.get()); t && !c->destroyed()) return t;
         return nullptr;
     }
     template <typename T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> found;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) found.push_back(t);
+            if (auto* t = As<T>(c.get()); t && !c->destroyed()) found.push_back(t);
         return found;
     }
     // This object first, then its descendants depth first; inactive objects only when asked.
@@ -125,6 +127,17 @@ public:
     }
 
 private:
+    // A final class is only ever itself: comparing the dynamic type answers for it at a fraction
+    // of a dynamic_cast's walk of the class tree, which counts when a lookup runs every frame over
+    // objects that mostly lack the class (the rigid body above each collider).
+    template <typename T>
+    static T* As(Component* component) {
+        if constexpr (std::is_final_v<T>)
+            return typeid(*component) == typeid(T) ? static_cast<T*>(component) : nullptr;
+        else
+            return dynamic_cast<T*>(component);
+    }
+
     friend class Scene;
     friend class SceneManager;
     friend class Instantiator;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/physics/Collider.h"
+#include "engine/scene/WorldMatrixMemo.h"
 #include "game/runner/Player.h"
 #include "game/track/Tile.h"
 #include "game/track/TileController.h"
@@ -39,7 +40,7 @@ constexpr float kPowerUpValue = 3.0f;
 
 // One obstacle's pieces in each lane, merged: the lane is jumpable only when every piece in it
 // is, slidable only when every piece is.
-void AddObstacle(const engine::GameObject& obstacle, View& view) {
+void AddObstacle(const engine::GameObject& obstacle, engine::WorldMatrixMemo& matrices, View& view) {
     struct LaneSpan {
         bool any = false;
         bool jumpable = true;
@@ -47,11 +48,11 @@ void AddObstacle(const engine::GameObject& obstacle, View& view) {
         float nearZ = 0.0f;
         float farZ = 0.0f;
     } spans[3];
-    const float ground = obstacle.transform().position().y;
+    const float ground = matrices.PositionOf(obstacle.transform()).y;
     for (auto* box : obstacle.GetComponentsInChildren<engine::BoxCollider>()) {
         // A destroyed piece has its collider switched off: it no longer trips the runner.
         if (!box->enabled() || box->isTrigger) continue;
-        const engine::Bounds b = box->bounds();
+        const engine::Bounds b = box->ShapeIn(matrices.Of(box->transform())).bounds();
         const float bottom = b.min.y - ground;
         const float top = b.max.y - ground;
         if (bottom >= kStandingTop || top <= kStandingBottom) continue;
@@ -78,7 +79,7 @@ void AddObstacle(const engine::GameObject& obstacle, View& view) {
     }
 }
 
-void AddPickups(const engine::GameObject& collectible, View& view) {
+void AddPickups(const engine::GameObject& collectible, engine::WorldMatrixMemo& matrices, View& view) {
     for (size_t i = 0; i < collectible.childCount(); ++i) {
         const engine::GameObject* piece = collectible.child(i);
         if (!piece->activeInHierarchy()) continue;  // already taken
@@ -89,7 +90,7 @@ void AddPickups(const engine::GameObject& collectible, View& view) {
             value = kPowerUpValue;
         else
             continue;
-        const glm::vec3 at = piece->transform().position();
+        const glm::vec3 at = matrices.PositionOf(piece->transform());
         if (at.z < kLookBehind || at.z > kLookAhead) continue;
         view.pickups.push_back({NearestLane(at.x), at.z, value});
     }
@@ -98,6 +99,10 @@ void AddPickups(const engine::GameObject& collectible, View& view) {
 }  // namespace
 
 void ReadTrackAhead(const TileController& track, View& view) {
+    // The pieces of a tile share the matrices above them, and nothing moves while the track is
+    // read. Per thread, as engines may run side by side.
+    thread_local engine::WorldMatrixMemo matrices;
+    matrices.Clear(64);
     view.hazards.clear();
     view.pickups.clear();
     view.speed = track.speed;
@@ -106,10 +111,10 @@ void ReadTrackAhead(const TileController& track, View& view) {
         const Tile* component = tile ? tile->GetComponent<Tile>() : nullptr;
         if (!component) continue;
         if (const engine::GameObject* obstacle = component->obstacle.Get(); obstacle && obstacle->activeInHierarchy())
-            AddObstacle(*obstacle, view);
+            AddObstacle(*obstacle, matrices, view);
         if (const engine::GameObject* collectible = component->collectible.Get();
             collectible && collectible->activeInHierarchy())
-            AddPickups(*collectible, view);
+            AddPickups(*collectible, matrices, view);
     }
 }
 

@@ -1,11 +1,13 @@
 #pragma once
-// World matrices for one extraction, each transform's worked out once. The parts of a runner hang
-// below the runner and share every matrix above them: walking the whole chain again for each
-// drawn part would cost renderers × depth a frame, this costs about one product per transform.
+// World matrices for one pass over many transforms (a frame's extraction, a physics step's
+// gathering of shapes), each transform's worked out once. The parts of a runner hang below the
+// runner and the track's pieces below the track, and share every matrix above them: walking the
+// whole chain again for each drawn part or collider would cost objects × depth, this costs about
+// one product per transform.
 //
 // Each is the product Transform::localToWorldMatrix forms (the parent's world matrix times the
 // local one, in that order), so the numbers are the same to the bit. Good only while nothing
-// moves: Clear() at the start of every extraction.
+// moves: Clear() at the start of every pass.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -18,9 +20,11 @@ class Transform;
 
 class WorldMatrixMemo {
 public:
-    // Forgets the last frame's matrices and makes room for about `renderers` drawn transforms.
-    void Clear(std::size_t renderers);
+    // Forgets the last pass's matrices and makes room for about `transforms` asked-for ones.
+    void Clear(std::size_t transforms);
     glm::mat4 Of(const Transform& transform);
+    // Transform::position(), from the parent's kept matrix.
+    glm::vec3 PositionOf(const Transform& transform);
 
 private:
     // Only transforms with children are kept: a leaf (most drawn things) is asked for once.

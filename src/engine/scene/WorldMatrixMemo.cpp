@@ -1,15 +1,15 @@
-#include "engine/render/WorldMatrixMemo.h"
+#include "engine/scene/WorldMatrixMemo.h"
 
 #include "engine/scene/Transform.h"
 
 namespace engine {
 
-void WorldMatrixMemo::Clear(std::size_t renderers) {
+void WorldMatrixMemo::Clear(std::size_t transforms) {
     ++frame_;
-    // Twice the drawn transforms, at least 64, a power of two: few collisions, one shift to index.
+    // Twice the asked-for transforms, at least 64, a power of two: few collisions, one shift to index.
     std::size_t wanted = 64;
     int bits = 6;
-    while (wanted < 2 * renderers) {
+    while (wanted < 2 * transforms) {
         wanted *= 2;
         ++bits;
     }
@@ -21,6 +21,11 @@ void WorldMatrixMemo::Clear(std::size_t renderers) {
 
 glm::mat4 WorldMatrixMemo::Of(const Transform& transform) {
     return transform.childCount() > 0 ? Kept(transform) : Product(transform);
+}
+
+glm::vec3 WorldMatrixMemo::PositionOf(const Transform& transform) {
+    const Transform* parent = transform.parent();
+    return parent ? glm::vec3(Kept(*parent) * glm::vec4(transform.localPosition, 1.0f)) : transform.localPosition;
 }
 
 glm::mat4 WorldMatrixMemo::Product(const Transform& transform) {
