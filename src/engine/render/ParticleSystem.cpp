@@ -33,14 +33,9 @@ void ParticleSystem::Stop() {
 
 void ParticleSystem::Clear() { particles_.clear(); }
 
-glm::vec3 ParticleSystem::WorldPositionOf(const Particle& particle) const {
-    if (simulationSpace == ParticleSpace::World) return particle.position;
-    return transform().TransformPoint(particle.position);
-}
-
-glm::vec3 ParticleSystem::WorldVelocityOf(const Particle& particle) const {
-    if (simulationSpace == ParticleSpace::World) return particle.velocity;
-    return transform().rotation() * particle.velocity;
+ParticleSystem::WorldPlacement ParticleSystem::Placement() const {
+    if (simulationSpace == ParticleSpace::World) return {};
+    return {true, transform().localToWorldMatrix(), transform().rotation()};
 }
 
 void ParticleSystem::Simulate(float dt) {

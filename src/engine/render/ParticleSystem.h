@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/scene/Component.h"
 
@@ -87,9 +88,21 @@ public:
 
     std::size_t particleCount() const { return particles_.size(); }
     const std::vector<Particle>& particles() const { return particles_; }
+    // Where the particles stand in the world while nothing moves: the system's matrix and turn,
+    // worked out once for all of them (a Local system's particles move with its object).
+    struct WorldPlacement {
+        bool local = false;
+        glm::mat4 world{1.0f};
+        glm::quat turn{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 PositionOf(const Particle& particle) const {
+            return local ? glm::vec3(world * glm::vec4(particle.position, 1.0f)) : particle.position;
+        }
+        glm::vec3 VelocityOf(const Particle& particle) const { return local ? turn * particle.velocity : particle.velocity; }
+    };
+    WorldPlacement Placement() const;
     // A particle's world position and velocity (its own for a World system).
-    glm::vec3 WorldPositionOf(const Particle& particle) const;
-    glm::vec3 WorldVelocityOf(const Particle& particle) const;
+    glm::vec3 WorldPositionOf(const Particle& particle) const { return Placement().PositionOf(particle); }
+    glm::vec3 WorldVelocityOf(const Particle& particle) const { return Placement().VelocityOf(particle); }
 
     // Advances the system by dt seconds: particles age, move and die, new ones are emitted.
     void Simulate(float dt);

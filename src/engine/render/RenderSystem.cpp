@@ -206,21 +206,15 @@ void RenderSystem::ExtractParticles(RenderFrame& frame) {
     if (!simulation) return;
     simulation->ForEach([&](const ParticleSystem& system) {
         if (!system.isActiveAndEnabled() || system.particles().empty()) return;
-        // The system's world matrix and rotation once for all its particles rather than once for
-        // each: the same numbers WorldPositionOf and WorldVelocityOf work out, nothing moves here.
-        const bool local = system.simulationSpace != ParticleSpace::World;
-        const glm::mat4 world = local ? system.transform().localToWorldMatrix() : glm::mat4(1.0f);
-        const glm::quat turn = local ? system.transform().rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+        const ParticleSystem::WorldPlacement placement = system.Placement();
         for (const Particle& particle : system.particles()) {
             const float life = particle.lifetime > 0.0f ? std::clamp(particle.age / particle.lifetime, 0.0f, 1.0f) : 1.0f;
             const float size = system.startSize + (system.endSize - system.startSize) * life;
             const glm::vec4 color = system.startColor + (system.endColor - system.startColor) * life;
-            const glm::vec3 position =
-                local ? glm::vec3(world * glm::vec4(particle.position, 1.0f)) : particle.position;
+            const glm::vec3 position = placement.PositionOf(particle);
             if (size <= 0.0f || color.a <= 0.0f || !std::isfinite(position.x + position.y + position.z)) continue;
             const glm::vec3 stretch =
-                system.lengthScale > 0.0f ? (local ? turn * particle.velocity : particle.velocity) * system.lengthScale
-                                          : glm::vec3(0.0f);
+                system.lengthScale > 0.0f ? placement.VelocityOf(particle) * system.lengthScale : glm::vec3(0.0f);
             frame.particles.push_back({position, size, color, stretch});
         }
     });
