@@ -2,10 +2,10 @@
 
 #include "content/Scenes.h"
 #include "engine/core/Log.h"
-#include "engine/render/overlay/UiCanvas.h"
-#include "engine/render/overlay/UiImage.h"
-#include "engine/render/overlay/UiRect.h"
-#include "engine/render/overlay/UiText.h"
+#include "engine/ui/UiCanvas.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiRect.h"
+#include "engine/ui/UiText.h"
 #include "engine/scene/GameObject.h"
 #include "game/foundation/NotificationCenter.h"
 

@@ -6,7 +6,7 @@
 
 #include "engine/render/overlay/FontLibrary.h"
 #include "engine/render/overlay/OverlayItem.h"
-#include "engine/render/overlay/UiRect.h"
+#include "engine/ui/UiRect.h"
 
 namespace engine {
 

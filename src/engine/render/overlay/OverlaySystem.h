@@ -11,7 +11,7 @@
 #include "engine/render/RenderFrame.h"
 #include "engine/render/RenderRegistry.h"
 #include "engine/render/ViewMath.h"
-#include "engine/render/overlay/UiRect.h"
+#include "engine/ui/UiRect.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/render/overlay/UiText.h"
+#include "engine/ui/UiText.h"
 
 #include "engine/scene/Engine.h"
 

@@ -1,4 +1,4 @@
-#include "engine/render/overlay/UiImage.h"
+#include "engine/ui/UiImage.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/render/overlay/UiCanvas.h"
+#include "engine/ui/UiCanvas.h"
 
 #include <cmath>
 

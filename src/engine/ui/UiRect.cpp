@@ -1,4 +1,4 @@
-#include "engine/render/overlay/UiRect.h"
+#include "engine/ui/UiRect.h"
 
 namespace engine {
 

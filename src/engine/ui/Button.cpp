@@ -1,0 +1,9 @@
+#include "engine/ui/Button.h"
+
+namespace engine {
+
+void Button::Press() {
+    if (IsInteractable()) onClick.Invoke();
+}
+
+}  // namespace engine

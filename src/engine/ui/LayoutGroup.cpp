@@ -1,0 +1,7 @@
+#include "engine/ui/LayoutGroup.h"
+
+namespace engine {
+
+void LayoutGroup::Arrange() {}
+
+}  // namespace engine

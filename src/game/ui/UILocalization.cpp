@@ -1,0 +1,7 @@
+#include "game/ui/UILocalization.h"
+
+namespace rampion {
+
+UILocalization* UILocalization::Instance() { return nullptr; }
+
+}  // namespace rampion

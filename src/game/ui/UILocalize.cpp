@@ -1,0 +1,13 @@
+#include "game/ui/UILocalize.h"
+
+#include "engine/scene/GameObject.h"
+#include "engine/ui/UiText.h"
+
+namespace rampion {
+
+void UILocalize::Localize(const std::string& s) {
+    if (!text) text = GetComponent<engine::UiText>();
+    if (text) text->text = s;
+}
+
+}  // namespace rampion
