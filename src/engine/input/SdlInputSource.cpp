@@ -12,7 +12,10 @@
 namespace engine {
 namespace b = sdl_bindings;
 
-SdlInputSource::SdlInputSource() {
+SdlInputSource::SdlInputSource() : SdlInputSource(true) {}
+
+SdlInputSource::SdlInputSource(bool startControllers) {
+    if (!startControllers) return;
     // Controllers already plugged in at this moment announce themselves with a device-added event.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
         controllersStarted_ = true;
@@ -212,8 +215,14 @@ glm::vec2 SdlInputSource::ToScreen(Uint32 windowId, float x, float y, bool norma
         SDL_GetWindowSizeInPixels(window, &pixelWidth, &pixelHeight);
     }
     if (width <= 0 || height <= 0 || pixelWidth <= 0 || pixelHeight <= 0) {
-        // No window to measure (none is open): SDL's own numbers, as they came.
-        return {x, y};
+        const auto [surfaceWidth, surfaceHeight] = surfaceWithoutWindow_;
+        if (surfaceWidth > 0 && surfaceHeight > 0) {
+            width = pixelWidth = surfaceWidth;
+            height = pixelHeight = surfaceHeight;
+        } else {
+            // No window to measure (none is open): SDL's own numbers, as they came.
+            return {x, y};
+        }
     }
     const float w = static_cast<float>(pixelWidth), h = static_cast<float>(pixelHeight);
     if (normalised) return {x * w, (1.0f - y) * h};

@@ -26,6 +26,10 @@ public:
     // Starts SDL's controller subsystem; without it (an error in the log) keyboard, mouse and
     // touch still work.
     SdlInputSource();
+    // Without `startControllers` no controller subsystem is started: for a run without a window
+    // that gets its events made up (an input script), where no real device may join in. Events of
+    // controllers nobody opened still count, each by its id.
+    explicit SdlInputSource(bool startControllers);
     ~SdlInputSource() override;
     SdlInputSource(const SdlInputSource&) = delete;
     SdlInputSource& operator=(const SdlInputSource&) = delete;
@@ -37,6 +41,12 @@ public:
 
     // Controllers that are connected (or have sent events) now.
     int controllerCount() const { return static_cast<int>(controllers_.size()); }
+
+    // The surface positions are measured on while no window is open (headless, made-up events):
+    // SDL's points are then taken as pixels of a surface this size, y turned up as a window's.
+    void SetSurfaceWithoutWindow(int widthPixels, int heightPixels) {
+        surfaceWithoutWindow_ = {widthPixels, heightPixels};
+    }
 
 private:
     struct Controller {
@@ -60,6 +70,7 @@ private:
     glm::vec2 ToScreen(Uint32 windowId, float x, float y, bool normalised) const;
 
     bool controllersStarted_ = false;
+    std::pair<int, int> surfaceWithoutWindow_{0, 0};
     std::vector<SDL_Event> pending_;
     std::array<bool, SDL_NUM_SCANCODES> keys_{};
     std::vector<Controller> controllers_;  // in the order they arrived
