@@ -9,19 +9,23 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <SDL.h>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
 #include "content/Scenes.h"
 #include "engine/core/Log.h"
+#include "engine/input/InputScript.h"
 #include "engine/input/InputService.h"
+#include "engine/input/SdlInputSource.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SdlWindowSystem.h"
 #include "engine/render/NullRenderBackend.h"
 #include "engine/render/RenderServer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Engine.h"
+#include "engine/ui/UiTreeDump.h"
 #include "game/net/LobbyUri.h"
 #include "shared/persistence/DataDirectoryLock.h"
 // The bot that plays the local runner lives in its own part of the game; without it, --autoplay
@@ -49,6 +53,40 @@ const CLI::Validator kGameSeconds(
         return {};
     },
     "SECONDS");
+
+// Writes the interface's tree once, at the frame the screenshot is taken (right after it, so
+// that the two show the same moment); main writes it after the last frame otherwise.
+class UiDumpAtScreenshot final : public engine::FrameSystem {
+public:
+    UiDumpAtScreenshot(engine::Engine& engine, engine::RenderSystem& render, std::string path)
+        : engine_(engine), render_(render), path_(std::move(path)), wasPending_(render.screenshotPending()) {}
+
+    std::vector<engine::PhaseSlot> Phases() const override {
+        return {{engine::FramePhase::Present, engine::RenderSystem::kCaptureOrder + 1}};
+    }
+    void RunPhase(engine::FramePhase) override {
+        if (!written_ && wasPending_ && !render_.screenshotPending()) Write();
+        wasPending_ = render_.screenshotPending();
+    }
+
+    bool written() const { return written_; }
+    bool Write() {
+        written_ = true;
+        std::string error;
+        ok_ = engine::WriteUiTree(engine_, engine::RenderServer::Of(engine_).surface(), path_, &error);
+        if (!ok_) std::cerr << "rampion-run: the interface could not be written to " << error << "\n";
+        return ok_;
+    }
+    bool ok() const { return ok_; }
+
+private:
+    engine::Engine& engine_;
+    engine::RenderSystem& render_;
+    std::string path_;
+    bool wasPending_ = false;
+    bool written_ = false;
+    bool ok_ = false;
+};
 
 }  // namespace
 
@@ -98,7 +136,16 @@ int main(int argc, char** argv) {
     app.add_option("--host", host,
                    "The game server for online races, HOST or HOST:PORT (lobby port, default 8970), "
                    "https://HOST[:PORT] for one speaking TLS; "
-                   "headless runs without it play every race offline");
+                   "headless runs without it, and seeded windows on a fixed time step, play every race offline");
+    std::string inputScript;
+    app.add_option("--input-script", inputScript,
+                   "Play timed input from this file, one event a line ('1.5 key Return', '2 text Anna', "
+                   "'3 pad a', '4 click 640 360', '5 touch down 100 600'); in the window and headless");
+    std::string dumpUi;
+    app.add_option("--dump-ui", dumpUi,
+                   "Write the interface's objects as JSON to this file, at the --screenshot frame or the last one");
+    bool touchControls = false;
+    app.add_flag("--touch-controls", touchControls, "Show the race's touch controls whatever the device");
     app.set_version_flag("--version", RR_VERSION);
     try {
         app.parse(argc, argv);
@@ -117,6 +164,16 @@ int main(int argc, char** argv) {
     if (!host.empty() && !lobby) {
         std::cerr << "rampion-run: " << hostError << "\n";
         return kExitBadCommandLine;
+    }
+
+    std::optional<engine::InputScript> script;
+    if (!inputScript.empty()) {
+        std::string scriptError;
+        script = engine::LoadInputScript(inputScript, &scriptError);
+        if (!script) {
+            std::cerr << "rampion-run: bad input script " << scriptError << "\n";
+            return kExitBadCommandLine;
+        }
     }
 
     if (!dataDir.empty()) engine::Platform::SetDataDirectory(dataDir);
@@ -147,9 +204,10 @@ int main(int argc, char** argv) {
     content::BootOptions boot;
     boot.npcCount = npcCount;
     boot.level = level;
-    // A headless run asks no game server unless told which: a bot or test run on a fixed step
-    // then repeats exactly, whatever listens on this machine.
-    boot.lobby = lobby ? lobby : (headless ? std::optional(rampion::LobbyEndpoints{}) : std::nullopt);
+    // A run that is to repeat exactly asks no game server unless told which: whatever listens on
+    // this machine would otherwise decide its races.
+    boot.lobby = content::ChooseLobby(lobby, headless, config.fixedDeltaTime > 0.0f && seed.has_value());
+    boot.touchControls = touchControls;
     // On a fixed step the offline matches follow the engine's time, counted from a moment the
     // seed fixes: without that, seeded runs would not repeat exactly.
     if (config.fixedDeltaTime > 0.0f)
@@ -182,9 +240,26 @@ int main(int argc, char** argv) {
             engine.AddSystem(window.get());
         }
         // The devices when windowed, nothing when headless; made now so that the window's first
-        // events (controllers already plugged in announce themselves) reach it.
-        engine::RegisterInputBackends(engine);
+        // events (controllers already plugged in announce themselves) reach it. A script's events
+        // take the devices' path headless too, without any real device joining in.
+        if (script && headless) {
+            const auto scripted = [] {
+                auto source = std::make_unique<engine::SdlInputSource>(false);
+                source->SetSurfaceWithoutWindow(engine::NullRenderBackend::kDefaultWidth,
+                                                engine::NullRenderBackend::kDefaultHeight);
+                return std::make_unique<engine::InputService>(std::move(source));
+            };
+            engine.RegisterBackend<engine::InputService>(scripted, scripted);
+        } else {
+            engine::RegisterInputBackends(engine);
+        }
         engine::InputService::Of(engine);
+        std::unique_ptr<engine::InputScriptPlayer> player;
+        if (script) {
+            player = std::make_unique<engine::InputScriptPlayer>(
+                std::move(*script), window ? SDL_GetWindowID(window->window()) : 0u);
+            engine.AddSystem(player.get());
+        }
         // The renderer starts on the window's context (or as the null one headless).
         engine::RegisterRenderBackends(engine);
         engine::RenderServer& renderer = engine::RenderServer::Of(engine);
@@ -195,6 +270,11 @@ int main(int argc, char** argv) {
         if (!screenshot.empty()) {
             if (screenshotAt) render.RequestScreenshotAtTime(screenshot, *screenshotAt);
             else render.RequestScreenshot(screenshot, frames >= 0 ? frames : std::numeric_limits<long>::max());
+        }
+        std::unique_ptr<UiDumpAtScreenshot> uiDump;
+        if (!dumpUi.empty()) {
+            uiDump = std::make_unique<UiDumpAtScreenshot>(engine, render, dumpUi);
+            engine.AddSystem(uiDump.get());
         }
         content::RegisterScenes(engine, std::move(boot));
         engine.LoadScene(content::kBootScene);
@@ -209,6 +289,10 @@ int main(int argc, char** argv) {
             std::cerr << "rampion-run: the screenshot " << screenshot << " was not saved (see the log)\n";
             exitCode = 1;
         }
+        if (uiDump && !uiDump->written()) uiDump->Write();
+        if (uiDump && !uiDump->ok()) exitCode = 1;
+        if (uiDump) engine.RemoveSystem(uiDump.get());
+        if (player) engine.RemoveSystem(player.get());
         if (window) engine.RemoveSystem(window.get());
         engine::log::Info("Quit after " + std::to_string(engine.time().frameCount) + " frames");
     }

@@ -48,7 +48,21 @@ struct BootOptions {
     // The game server's lobby and login addresses instead of the lobby client's own; empty
     // addresses: no game server, every race is played offline.
     std::optional<rampion::LobbyEndpoints> lobby;
+    // The race's on-screen controls (lane arrows, jump, slide, punch) show whatever the device,
+    // as on a touch screen: for trying them with a mouse or a scripted finger.
+    bool touchControls = false;
 };
+
+// The game server a run asks for its online races: the one named on the command line; without
+// one, none at all for a run that is to repeat exactly (headless, or on a fixed time step with a
+// seed: an answer from whatever listens on this machine would change the races), otherwise the
+// lobby client's own (nothing set).
+inline std::optional<rampion::LobbyEndpoints> ChooseLobby(const std::optional<rampion::LobbyEndpoints>& named,
+                                                          bool headless, bool fixedStepAndSeed) {
+    if (named) return named;
+    if (headless || fixedStepAndSeed) return rampion::LobbyEndpoints{};
+    return std::nullopt;
+}
 
 // Registers every scene of the game with the engine.
 void RegisterScenes(engine::Engine& engine, BootOptions options = {});
