@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "shared/persistence/SeededRandom.h"
 #include "support/RunCommand.h"
@@ -59,10 +62,60 @@ TEST(RampionRun, HelpListsTheOptionsAndBadOptionsFail) {
     auto help = RunBuiltProgram("src/rampion-run", {"--help"});
     EXPECT_EQ(help.exitCode, 0);
     for (const char* option : {"--headless", "--realtime", "--fixed-dt", "--frames", "--data-dir", "--seed", "--version",
-                               "--npc-count", "--level", "--autoplay", "--races"})
+                               "--npc-count", "--level", "--autoplay", "--races", "--input-script", "--dump-ui",
+                               "--touch-controls"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     EXPECT_NE(RunBuiltProgram("src/rampion-run", {"--frames", "-3"}).exitCode, 0);
     EXPECT_NE(RunBuiltProgram("src/rampion-run", {"--no-such-option"}).exitCode, 0);
+}
+
+// A script file in the test's own data directory.
+std::string WriteScript(const std::string& dir, const std::string& name, const std::string& text) {
+    std::filesystem::create_directories(dir);
+    const std::string path = dir + "/" + name;
+    std::ofstream(path) << text;
+    return path;
+}
+
+TEST(RampionRun, ABadInputScriptEndsTheRunAtOnceNamingItsLine) {
+    const std::string dir = std::string(RR_TEST_BINARY_DIR) + "/test-data/input-script-bad";
+    const std::string script = WriteScript(dir, "bad.txt", "# start\n0.5 key Return\n\n1.0 pad nosuch\n");
+    auto result = RunBuiltProgram("src/rampion-run",
+                                  {"--headless", "--frames", "10", "--data-dir", dir, "--input-script", script});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.err.find("bad.txt:4:"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("nosuch"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("Quit after"), std::string::npos) << "the run must not start: " << result.err;
+    auto missing = RunBuiltProgram("src/rampion-run", {"--headless", "--frames", "10", "--data-dir", dir,
+                                                       "--input-script", dir + "/no-such-script.txt"});
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_NE(missing.err.find("no-such-script.txt"), std::string::npos) << missing.err;
+}
+
+TEST(RampionRun, HeadlessRaceWritesTheInterfaceTreeWhilePlayingAScript) {
+    const std::string dir = std::string(RR_TEST_BINARY_DIR) + "/test-data/dump-ui";
+    std::filesystem::remove_all(dir);
+    const std::string script =
+        WriteScript(dir, "race.txt", "0.5 key Left\n0.8 pad a\n1.0 click 640 360\n1.2 touch down 100 600\n"
+                                     "1.3 touch up 100 600\n1.4 text Anna\n");
+    const std::string dump = dir + "/ui.json";
+    auto result = RunBuiltProgram("src/rampion-run", {"--headless", "--level", "Wildwest", "--frames", "120",
+                                                      "--data-dir", dir, "--input-script", script, "--dump-ui", dump});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    std::ifstream file(dump);
+    ASSERT_TRUE(file) << dump;
+    const nlohmann::json tree = nlohmann::json::parse(file, nullptr, false);
+    ASSERT_FALSE(tree.is_discarded()) << "not JSON";
+    ASSERT_TRUE(tree.contains("focus"));
+    ASSERT_TRUE(tree.contains("objects") && tree["objects"].is_array());
+    for (const auto& object : tree["objects"]) {
+        EXPECT_TRUE(object.contains("name") && object.contains("path") && object.contains("activeInHierarchy"))
+            << object.dump();
+        EXPECT_TRUE(object["rect"].is_array() && object["rect"].size() == 4) << object.dump();
+    }
+    auto unwritable = RunBuiltProgram("src/rampion-run", {"--headless", "--frames", "3", "--data-dir", dir,
+                                                          "--dump-ui", dir + "/no/such/dir/ui.json"});
+    EXPECT_EQ(unwritable.exitCode, 1) << unwritable.err;
 }
 
 TEST(RampionTool, RandomPrintsTheGeneratorsSequence) {
