@@ -137,6 +137,8 @@ private:
         event_.kind = Kind::Text;
         event_.text = std::string(rest_);
         if (event_.text.empty()) return Fail(why, "text: the text is missing");
+        // SDL's text events end at a zero byte: what followed it would be lost.
+        if (event_.text.find('\0') != std::string::npos) return Fail(why, "text: holds a zero byte");
         return event_;
     }
 
