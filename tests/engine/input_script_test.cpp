@@ -96,6 +96,8 @@ TEST(InputScriptParse, BadLinesNameTheirLineAndWhy) {
         {"1 click 10", 1, "click: two coordinates"},
         {"1 click 10 x", 1, "click: the point '10 x'"},
         {"1 click 1 2 3", 1, "unexpected '3'"},
+        {"1 move 1e300 0", 1, "move: the point '1e300 0' lies beyond"},
+        {"1 touch down 0 -200000", 1, "lies beyond"},
         {"1 move", 1, "move: two coordinates"},
         {"1 touch 1 2", 1, "is not 'down', 'move' or 'up'"},
         {"1 touch down 1", 1, "touch: two coordinates"},

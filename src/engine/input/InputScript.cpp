@@ -76,6 +76,8 @@ SDL_GameControllerButton PadButtonNamed(std::string_view name) {
     return SDL_GameControllerGetButtonFromString(lower.c_str());
 }
 
+constexpr double kFarthestPoint = 100000.0;
+
 class LineReader {
 public:
     LineReader(int line, std::string_view text) : line_(line), rest_(text) {}
@@ -175,6 +177,12 @@ private:
         if (!x || !y) {
             why = "the point " + Quoted(std::string(words[at]) + " " + std::string(words[at + 1])) +
                   " is not two numbers";
+            return false;
+        }
+        // Far past any screen, and past what a float or SDL's whole-number points hold.
+        if (std::fabs(*x) > kFarthestPoint || std::fabs(*y) > kFarthestPoint) {
+            why = "the point " + Quoted(std::string(words[at]) + " " + std::string(words[at + 1])) +
+                  " lies beyond " + std::to_string(static_cast<int>(kFarthestPoint)) + " pixels";
             return false;
         }
         event_.x = static_cast<float>(*x);
