@@ -17,6 +17,7 @@
 #include "content/Scenes.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputScript.h"
+#include "engine/input/InputScriptPlayer.h"
 #include "engine/input/InputService.h"
 #include "engine/input/SdlInputSource.h"
 #include "engine/platform/Platform.h"

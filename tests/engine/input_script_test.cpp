@@ -7,6 +7,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
+#include "engine/input/InputScriptPlayer.h"
 #include "engine/input/InputService.h"
 #include "engine/input/SdlInputSource.h"
 #include "support/EngineFixture.h"
