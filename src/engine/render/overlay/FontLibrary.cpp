@@ -127,6 +127,21 @@ std::vector<std::u32string> Wrap(const TextFaces& faces, const std::vector<std::
     return wrapped;
 }
 
+// The extent of the lines (points): the widest line, and every line's height; with the width of
+// each line (font units) for whoever lays them out next.
+glm::vec2 Extent(const TextFaces& faces, const std::vector<std::u32string>& lines, float scale, float lineHeight,
+                 std::vector<float>* widths) {
+    float widest = 0.0f;
+    for (const std::u32string& line : lines) {
+        const float width = LineWidth(faces, line);
+        widest = std::max(widest, width);
+        if (widths) widths->push_back(width);
+    }
+    const float height = static_cast<float>(faces.own.ascent() - faces.own.descent()) * scale +
+                         static_cast<float>(lines.size() - 1) * lineHeight;
+    return {widest * scale, height};
+}
+
 float Snap(float points, float pixelsPerPoint) { return std::round(points * pixelsPerPoint) / pixelsPerPoint; }
 
 }  // namespace
@@ -319,11 +334,7 @@ glm::vec2 FontLibrary::Measure(std::string_view utf8, FontStyle style, float siz
     const TextFaces faces{*this, style, *font};
     const float scale = font->ScaleForSize(size);
     const std::vector<std::u32string> lines = Wrap(faces, Lines(faces, utf8), wrapWidth / scale);
-    float widest = 0.0f;
-    for (const std::u32string& line : lines) widest = std::max(widest, LineWidth(faces, line));
-    const float height = static_cast<float>(font->ascent() - font->descent()) * scale +
-                         static_cast<float>(lines.size() - 1) * LineHeight(style, size);
-    return {widest * scale, height};
+    return Extent(faces, lines, scale, LineHeight(style, size), nullptr);
 }
 
 FontLibrary::KeptAtlas* FontLibrary::KeptAtlasOf(FontStyle style, int pixelSize) {
@@ -439,7 +450,9 @@ TextLayout FontLibrary::Layout(std::string_view utf8, FontStyle style, float siz
     layout.outlineWidth = grow;
 
     const float lineHeight = LineHeight(style, size);
-    const glm::vec2 measured = Measure(utf8, style, size, wrapWidth);
+    std::vector<float> widths;
+    widths.reserve(lines.size());
+    const glm::vec2 measured = Extent(faces, lines, scale, lineHeight, &widths);
     layout.size = measured;
 
     const int column = static_cast<int>(anchor) % 3;  // 0 left, 1 centre, 2 right
@@ -452,7 +465,7 @@ TextLayout FontLibrary::Layout(std::string_view utf8, FontStyle style, float siz
 
     for (std::size_t l = 0; l < lines.size(); ++l) {
         const std::u32string& line = lines[l];
-        const float width = LineWidth(faces, line) * scale;
+        const float width = widths[l] * scale;
         float pen = boxMin.x;
         if (column == 1) pen = (boxMin.x + boxMax.x - width) * 0.5f;
         if (column == 2) pen = boxMax.x - width;
