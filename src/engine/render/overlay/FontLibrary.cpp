@@ -240,7 +240,7 @@ const Font* FontLibrary::FallbackFont(std::size_t index) {
     if (!slot.tried) {
         slot.tried = true;
         slot.font = Font::Load(fallbacks_[index].file);
-        if (slot.font) log::Info("Glyphs DejaVu lacks come from " + slot.font->path().string());
+        if (slot.font) log::Info("Letters DejaVu lacks are drawn from " + slot.font->path().string());
     }
     return slot.font.get();
 }
@@ -284,7 +284,8 @@ void FontLibrary::FindFallbacks() {
                  !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
                 if (++entries > kMostFolderEntries) break;
                 const std::string name = it->path().filename().string();
-                if (!wanted.count(name) || found.count(name) || !it->is_regular_file(error)) continue;
+                std::error_code unreadable;  // one entry that cannot be read does not end the walk
+                if (!wanted.count(name) || found.count(name) || !it->is_regular_file(unreadable)) continue;
                 auto [place, added] = inRoot.emplace(name, it->path());
                 if (!added && it->path() < place->second) place->second = it->path();
             }
