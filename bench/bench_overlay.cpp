@@ -1,6 +1,7 @@
-// Cost of the 2D layer on the CPU: laying out one HUD text, and extracting a race HUD (four
-// progress bars with names, points, distance and time, a rounded panel) with three world labels
-// each frame, headless. The layout is redone every frame, so it must stay far below a frame.
+// Cost of the 2D layer on the CPU: laying out one HUD text, a frame of nicknames in several
+// scripts, and extracting a race HUD (four progress bars with names, points, distance and time, a
+// rounded panel) with three world labels each frame, headless. The layout is redone every frame,
+// so it must stay far below a frame.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -37,6 +38,29 @@ void BM_LayoutHudText(benchmark::State& state) {
                                    engine::TextAnchor::MiddleLeft, 2.0f);
         benchmark::DoNotOptimize(layout.glyphs.data());
     }
+}
+
+// Nicknames in Latin, Cyrillic, Greek, one letter DejaVu lacks and one no font has, after a
+// first frame baked their letters: later frames bake and search nothing.
+void BM_LayoutMixedScriptFrame(benchmark::State& state) {
+    engine::log::SetConsoleEnabled(false);
+    engine::FontLibrary fonts;
+    if (!fonts.available(engine::FontStyle::Bold)) {
+        state.SkipWithError("no DejaVu fonts");
+        return;
+    }
+    const char* const names[] = {"Zwacky", "Jörg ß", "Жанна", "Ελένη", "Дмитрий 7", "Σοφία ✓",
+                                 "\xF0\x9D\x90\x80lex", "\xE4\xBD\xA0\xE5\xA5\xBD", "\xF4\x8F\xBF\xBD!"};
+    const auto frame = [&] {
+        std::size_t glyphs = 0;
+        for (const char* name : names)
+            glyphs += fonts.Layout(name, engine::FontStyle::Bold, 22.0f, 1.0f, {0, 0}, {300, 40},
+                                   engine::TextAnchor::LowerCenter, 2.0f)
+                          .glyphs.size();
+        return glyphs;
+    };
+    frame();
+    for (auto _ : state) benchmark::DoNotOptimize(frame());
 }
 
 void BM_ExtractRaceHud(benchmark::State& state) {
@@ -85,5 +109,6 @@ void BM_ExtractRaceHud(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_LayoutHudText)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LayoutMixedScriptFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ExtractRaceHud)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

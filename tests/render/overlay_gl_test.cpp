@@ -197,6 +197,31 @@ TEST_F(OverlayGlTest, TextWithUmlautsAndAnOutlineShowsInItsBox) {
     EXPECT_GT(dark, 300) << "their outline";
 }
 
+TEST_F(OverlayGlTest, LettersBakedLaterShowAndTheOldAtlasGoes) {
+    if (!engine::FontLibrary::Of(*engine_).available(engine::FontStyle::Bold)) GTEST_SKIP() << "no DejaVu fonts";
+    GameObject* label = GameObject::Create("Label", canvas_);
+    label->AddComponent<engine::UiRect>()->Place({0, 0}, {0, 0}, {10, 40}, {180, 40});
+    auto* text = label->AddComponent<engine::UiText>("Zone");
+    text->fontSize = 24.0f;
+    text->bold = true;
+    const auto letters = [](const engine::Image& picture) {
+        int white = 0;
+        for (int y = 40; y < 80; ++y)
+            for (int x = 10; x < 190; ++x) {
+                const glm::u8vec4 p = picture.At(x, y);
+                white += p.r > 230 && p.g > 230 && p.b > 230;
+            }
+        return white;
+    };
+    EXPECT_GT(letters(Shoot("overlay_text_latin.png")), 50);
+    // The nickname's letters are added to the atlas: a new texture, uploaded for this frame.
+    text->text = "Жанна Ελένη";
+    EXPECT_GT(letters(Shoot("overlay_text_cyrillic_greek.png")), 150);
+    engine_->Frame();
+    auto& gl = dynamic_cast<engine::GlRenderBackend&>(engine::RenderServer::Of(*engine_));
+    EXPECT_EQ(gl.overlayTextureCount(), 1u) << "the atlas before the letters is let go";
+}
+
 TEST_F(OverlayGlTest, F3FromTheKeyboardShowsTheFrameTimeTopLeft) {
     if (!engine::FontLibrary::Of(*engine_).available(engine::FontStyle::Bold)) GTEST_SKIP() << "no DejaVu fonts";
     // The keyboard as a windowed run reads it (only here: the controller subsystem it starts is

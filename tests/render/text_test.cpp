@@ -1,12 +1,16 @@
 // Text for the 2D layer: UTF-8 decoding, measuring, laying out glyph quads from the DejaVu
-// atlases, and a run without the font files.
+// atlases, letters of other scripts baked on demand, fallback fonts, atlases that fill up, and a
+// run without the font files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/render/overlay/FontLibrary.h"
@@ -210,6 +214,169 @@ TEST_F(FontTest, AtlasesOfSizesNotUsedForLongestGoFirst) {
     fonts_.Atlas(FontStyle::Regular, 40);
     EXPECT_EQ(fonts_.atlasCount(), FontLibrary::kMostAtlases);
     EXPECT_EQ(fonts_.Atlas(FontStyle::Regular, 10)->texture, kept) << "the one just used stays";
+}
+
+// The coverage inside a glyph quad's picture in the layout's atlas: more than nothing when a
+// letter was rasterised there.
+long CoverageOf(const engine::TextLayout& layout, const engine::OverlayGlyph& glyph) {
+    const engine::OverlayTexture& atlas = *layout.atlas;
+    const int x0 = static_cast<int>(std::lround(glyph.uvMin.x * atlas.width));
+    const int y0 = static_cast<int>(std::lround(glyph.uvMin.y * atlas.height));
+    const int x1 = static_cast<int>(std::lround(glyph.uvMax.x * atlas.width));
+    const int y1 = static_cast<int>(std::lround(glyph.uvMax.y * atlas.height));
+    long sum = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, atlas.height); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, atlas.width); ++x)
+            sum += atlas.pixels[static_cast<std::size_t>(y) * atlas.width + x];
+    return sum;
+}
+
+std::size_t Letters(const std::string& text) {
+    std::size_t letters = 0;
+    for (char32_t c : engine::DecodeUtf8(text)) letters += c != U' ';
+    return letters;
+}
+
+TEST_F(FontTest, CyrillicAndGreekDrawTheirOwnLettersAtTheMeasuredWidth) {
+    const float size = 20.0f;
+    for (const std::string text : {"Жанна", "Ελένη", "Zwacky, Жанна и Ελένη", "ЁЛКИ-ПАЛКИ ΩΨ"}) {
+        for (FontStyle style : {FontStyle::Regular, FontStyle::Bold}) {
+            // The replacement box last, from the same atlas, to tell the letters from it.
+            const engine::TextLayout layout = fonts_.Layout(text + "\xEF\xBF\xBD", style, size, 1.0f, {0, 0},
+                                                            {400, 40}, TextAnchor::UpperLeft);
+            ASSERT_EQ(layout.glyphs.size(), Letters(text) + 1) << text;
+            const engine::OverlayGlyph box = layout.glyphs.back();
+            std::set<std::pair<float, float>> pictures;
+            for (std::size_t i = 0; i + 1 < layout.glyphs.size(); ++i) {
+                EXPECT_NE(layout.glyphs[i].uvMin, box.uvMin) << text << " letter " << i;
+                EXPECT_GT(CoverageOf(layout, layout.glyphs[i]), 0) << text << " letter " << i;
+                pictures.insert({layout.glyphs[i].uvMin.x, layout.glyphs[i].uvMin.y});
+            }
+            std::u32string distinct = engine::DecodeUtf8(text);
+            std::sort(distinct.begin(), distinct.end());
+            distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+            EXPECT_EQ(pictures.size(), distinct.size() - (distinct.front() == U' ')) << text;
+
+            // Laid out as measured: the last letter ends where the measured width does, give or
+            // take its side bearing, and the letters are not as wide as boxes.
+            const engine::TextLayout alone =
+                fonts_.Layout(text, style, size, 1.0f, {0, 0}, {400, 40}, TextAnchor::UpperLeft);
+            const glm::vec2 measured = fonts_.Measure(text, style, size);
+            EXPECT_EQ(alone.size, measured) << text;
+            EXPECT_NEAR(alone.glyphs.back().max.x, measured.x, 2.5f) << text;
+            std::string boxes;
+            for (std::size_t i = 0; i < engine::DecodeUtf8(text).size(); ++i) boxes += "\xEF\xBF\xBD";
+            EXPECT_NE(measured.x, fonts_.Measure(boxes, style, size).x) << text;
+            // Shown again, nothing is baked again: the same texture.
+            EXPECT_EQ(fonts_.Layout(text, style, size, 1.0f, {0, 0}, {400, 40}, TextAnchor::UpperLeft).atlas,
+                      alone.atlas)
+                << text;
+        }
+    }
+    EXPECT_EQ(fonts_.atlasCount(), 2u) << "one atlas per style still";
+}
+
+TEST_F(FontTest, WhatDejaVuLacksComesFromAFallbackFace) {
+    const std::filesystem::path folder = fonts_.FontOf(FontStyle::Regular)->path().parent_path();
+    const auto drawnBy = [](FontLibrary& fonts, FontStyle style, char32_t c) {
+        const engine::Font* font = fonts.FontFor(style, c);
+        return font ? font->name() : std::string("none");
+    };
+    constexpr char32_t kSansSerifA = U'\U0001D5A0';  // DejaVu Sans has it, DejaVu Sans Bold not
+    constexpr char32_t kBoldSerifA = U'\U0001D400';  // only DejaVu Serif Bold of the core faces
+    {
+        // Found by name in the search directory: bold text falls back to the regular face.
+        FontLibrary fonts;
+        fonts.SetSearchDirectories({folder});
+        ASSERT_TRUE(fonts.available(FontStyle::Bold));
+        EXPECT_EQ(drawnBy(fonts, FontStyle::Regular, kSansSerifA), "DejaVuSans.ttf");
+        EXPECT_EQ(drawnBy(fonts, FontStyle::Bold, kSansSerifA), "DejaVuSans.ttf");
+        EXPECT_EQ(drawnBy(fonts, FontStyle::Bold, U'Ж'), "DejaVuSans-Bold.ttf");
+    }
+    if (!std::filesystem::exists(folder / "DejaVuSerif-Bold.ttf")) GTEST_SKIP() << "no DejaVu Serif Bold here";
+    FontLibrary fonts;
+    fonts.SetFallbackFonts({});
+    EXPECT_EQ(drawnBy(fonts, FontStyle::Regular, kBoldSerifA), "none");
+    const float boxWidth = fonts.Measure("\xF0\x9D\x90\x80", FontStyle::Regular, 20.0f).x;  // U+1D400
+    fonts.SetFallbackFonts({folder / "DejaVuSerif-Bold.ttf"});
+    EXPECT_EQ(drawnBy(fonts, FontStyle::Regular, kBoldSerifA), "DejaVuSerif-Bold.ttf");
+    // Its letter beside DejaVu's: drawn, and measured by the fallback's own advance.
+    const std::string text = "A\xF0\x9D\x90\x80" "A";
+    const engine::TextLayout layout =
+        fonts.Layout(text, FontStyle::Regular, 20.0f, 1.0f, {0, 0}, {200, 40}, TextAnchor::UpperLeft);
+    ASSERT_EQ(layout.glyphs.size(), 3u);
+    EXPECT_GT(CoverageOf(layout, layout.glyphs[1]), 0);
+    EXPECT_NE(layout.glyphs[1].uvMin, layout.glyphs[0].uvMin);
+    const float a = fonts.Measure("AA", FontStyle::Regular, 20.0f).x;
+    const float serif = fonts.Measure(text, FontStyle::Regular, 20.0f).x - a;
+    EXPECT_GT(serif, 8.0f);
+    EXPECT_NE(serif, boxWidth);
+}
+
+TEST_F(FontTest, ACodePointNoFontHasShowsTheBoxAndIsReportedOnce) {
+    engine::LogCapture log;
+    const std::string unheardOf = "\xF4\x8F\xBF\xBD";  // U+10FFFD, private use of the last plane
+    for (int frame = 0; frame < 3; ++frame)
+        for (FontStyle style : {FontStyle::Regular, FontStyle::Bold}) {
+            const engine::TextLayout layout = fonts_.Layout("a" + unheardOf + "\xEF\xBF\xBD", style, 20.0f, 1.0f,
+                                                            {0, 0}, {200, 40}, TextAnchor::UpperLeft);
+            ASSERT_EQ(layout.glyphs.size(), 3u);
+            EXPECT_EQ(layout.glyphs[1].uvMin, layout.glyphs[2].uvMin) << "the box";
+            EXPECT_EQ(fonts_.Measure(unheardOf, style, 20.0f), fonts_.Measure("\xEF\xBF\xBD", style, 20.0f));
+            EXPECT_EQ(fonts_.FontFor(style, U'\U0010FFFD'), nullptr);
+        }
+    EXPECT_EQ(log.CountContaining("U+10FFFD"), 1u);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "No font here has a glyph for U+10FFFD"));
+    // Broken bytes and control characters are boxes too, but nothing a font could have had.
+    fonts_.Measure("\xFF\x01", FontStyle::Regular, 20.0f);
+    EXPECT_EQ(log.CountContaining("No font here has a glyph"), 1u);
+}
+
+TEST_F(FontTest, AnAtlasThatFillsUpStillDrawsEveryText) {
+    // Pages of 64 x 64 pixels hold only a handful of letters of 16 pixels.
+    fonts_.SetAtlasSideLimit(64);
+    const float size = 16.0f;
+    const std::vector<std::string> words = {
+        "Жанна",  "Ελένη",  "Борис", "Σοφία",  "Дмитрий", "Γιώργος", "Щука",  "Ψυχή", "Юля", "Ξένια",
+        "Фёдор", "Ζωή",    "Эльза", "Θεόδωρος", "Цветана", "Ωκεανός", "Жанна", "Ελένη",
+        // Single letters, which fit beside the last ones without the page growing.
+        "ы", "λ", "щ", "ξ", "ъ",
+        // More letters than one page holds: a page of its own, taller than the limit.
+        "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ",
+    };
+    struct Kept {
+        std::string word;
+        engine::TextLayout layout;
+        std::vector<uint8_t> pixels;
+    };
+    std::vector<Kept> kept;
+    for (int round = 0; round < 2; ++round)
+        for (const std::string& word : words) {
+            engine::TextLayout layout =
+                fonts_.Layout(word, FontStyle::Regular, size, 1.0f, {0, 0}, {900, 40}, TextAnchor::UpperLeft);
+            ASSERT_EQ(layout.glyphs.size(), Letters(word)) << word;
+            for (const engine::OverlayGlyph& glyph : layout.glyphs) EXPECT_GT(CoverageOf(layout, glyph), 0) << word;
+            EXPECT_EQ(layout.size, fonts_.Measure(word, FontStyle::Regular, size)) << word;
+            const std::vector<uint8_t> pixels = layout.atlas->pixels;
+            kept.push_back({word, std::move(layout), pixels});
+        }
+    EXPECT_GT(fonts_.pageCount(FontStyle::Regular, 16), 2u);
+    EXPECT_LE(fonts_.pageCount(FontStyle::Regular, 16), FontLibrary::kMostPages);
+    // What frames already hold is never drawn over: every texture as it was when laid out, and
+    // the same word laid out again sits in the same places.
+    for (const Kept& k : kept) {
+        EXPECT_EQ(k.layout.atlas->pixels, k.pixels) << k.word;
+        const engine::TextLayout again =
+            fonts_.Layout(k.word, FontStyle::Regular, size, 1.0f, {0, 0}, {900, 40}, TextAnchor::UpperLeft);
+        ASSERT_EQ(again.glyphs.size(), k.layout.glyphs.size()) << k.word;
+        for (std::size_t i = 0; i < again.glyphs.size(); ++i) {
+            EXPECT_EQ(again.glyphs[i].min, k.layout.glyphs[i].min) << k.word;
+            EXPECT_GT(CoverageOf(again, again.glyphs[i]), 0) << k.word;
+        }
+    }
+    // Latin text keeps drawing from the first page, baked with its letters.
+    EXPECT_EQ(fonts_.Layout("Zone 7", FontStyle::Regular, size, 1.0f, {0, 0}, {900, 40}, TextAnchor::UpperLeft).atlas,
+              fonts_.Atlas(FontStyle::Regular, 16)->texture);
 }
 
 TEST(FontMissing, LogsWhereItLookedAndDrawsNothing) {

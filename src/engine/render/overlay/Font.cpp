@@ -28,12 +28,6 @@ struct Font::Info {
     stbtt_fontinfo font{};
 };
 
-const AtlasGlyph* GlyphAtlas::Find(char32_t codepoint) const {
-    if (auto found = glyphs.find(codepoint); found != glyphs.end()) return &found->second;
-    if (auto found = glyphs.find(kReplacementCharacter); found != glyphs.end()) return &found->second;
-    return nullptr;
-}
-
 const std::vector<char32_t>& Font::BakedCodepoints() {
     static const std::vector<char32_t> codepoints = [] {
         std::vector<char32_t> list;
@@ -58,6 +52,7 @@ std::unique_ptr<Font> Font::Load(const std::filesystem::path& file) {
     }
     std::unique_ptr<Font> font(new Font());
     font->name_ = file.filename().string();
+    font->path_ = file;
     font->data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     font->info_ = std::make_unique<Info>();
     const int offset = font->data_.empty() ? -1 : stbtt_GetFontOffsetForIndex(font->data_.data(), 0);
@@ -75,6 +70,20 @@ float Font::ScaleForSize(float size) const { return stbtt_ScaleForMappingEmToPix
 
 int Font::GlyphIndex(char32_t codepoint) const {
     return stbtt_FindGlyphIndex(&info_->font, static_cast<int>(codepoint));
+}
+
+Font::GlyphBox Font::BoxOf(char32_t codepoint, int pixelSize) const {
+    const float scale = ScaleForSize(static_cast<float>(pixelSize));
+    GlyphBox box;
+    stbtt_GetGlyphBitmapBox(&info_->font, GlyphIndex(codepoint), scale, scale, &box.x0, &box.y0, &box.x1, &box.y1);
+    return box;
+}
+
+void Font::Rasterize(char32_t codepoint, int pixelSize, const GlyphBox& box, uint8_t* pixels, int stride) const {
+    if (box.width() <= 0 || box.height() <= 0) return;
+    const float scale = ScaleForSize(static_cast<float>(pixelSize));
+    stbtt_MakeGlyphBitmap(&info_->font, pixels, box.width(), box.height(), stride, scale, scale,
+                          GlyphIndex(codepoint));
 }
 
 bool Font::HasGlyph(char32_t codepoint) const { return GlyphIndex(codepoint) != 0; }
@@ -129,6 +138,9 @@ GlyphAtlas Font::Bake(int pixelSize, int padding) const {
         rowHeight = std::max(rowHeight, h);
     }
     const int height = y + rowHeight + padding;
+    atlas.penX = x;
+    atlas.penY = y;
+    atlas.rowHeight = rowHeight;
     atlas.texture = OverlayTexture::MakeAlpha(width, height);
     for (std::size_t i = 0; i < pending.size(); ++i) {
         const Pending& p = pending[i];

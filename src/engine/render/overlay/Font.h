@@ -1,6 +1,7 @@
 #pragma once
-// One TrueType font file, read through stb_truetype: its metrics for laying out and measuring
-// text, and its glyphs baked into an atlas for a pixel size.
+// One TrueType or OpenType font file (or the first face of a collection), read through
+// stb_truetype: its metrics for laying out and measuring text, and its glyphs rasterised into an
+// atlas for a pixel size.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -9,29 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/render/overlay/OverlayTexture.h"
+#include "engine/render/overlay/GlyphAtlas.h"
 
 namespace engine {
-
-// A glyph's picture in an atlas and where it stands against the pen, in atlas pixels.
-struct AtlasGlyph {
-    int x = 0, y = 0, width = 0, height = 0;  // in the atlas; 0 x 0 for a blank (space)
-    float offsetX = 0.0f;                     // from the pen to the picture's left edge
-    float offsetY = 0.0f;                     // from the baseline to the picture's top, negative above
-};
-
-// The glyphs of one font at one pixel size, packed in one coverage texture.
-struct GlyphAtlas {
-    /** Em size in pixels the glyphs were rasterised at. */
-    int pixelSize = 0;
-    /** Empty pixels around every glyph: room for an outline to spread into. */
-    int padding = 0;
-    std::shared_ptr<OverlayTexture> texture;
-    std::unordered_map<char32_t, AtlasGlyph> glyphs;
-
-    // The glyph of the code point; the replacement character's for one that was not baked.
-    const AtlasGlyph* Find(char32_t codepoint) const;
-};
 
 class Font {
 public:
@@ -43,6 +24,7 @@ public:
 
     // What the font's file is called, for the log.
     const std::string& name() const { return name_; }
+    const std::filesystem::path& path() const { return path_; }
 
     // Scale from font units to an em of `size` (points or pixels alike).
     float ScaleForSize(float size) const;
@@ -50,6 +32,9 @@ public:
     int ascent() const { return ascent_; }
     int descent() const { return descent_; }  // negative: below the baseline
     int lineGap() const { return lineGap_; }
+    // How much larger one font unit of this font is than one of `other` at the same em size:
+    // what turns this font's advances into the other's units when the two share a line.
+    float UnitsRelativeTo(const Font& other) const { return ScaleForSize(1.0f) / other.ScaleForSize(1.0f); }
 
     // Whether the font draws the code point (the replacement character stands in for the others).
     bool HasGlyph(char32_t codepoint) const;
@@ -57,18 +42,31 @@ public:
     // code point (0: none follows).
     float Advance(char32_t codepoint, char32_t next) const;
 
-    // Rasterises the code points the game writes (Latin with German, common punctuation, the
-    // replacement character) at an em of `pixelSize`, once; the interface keeps the atlas.
+    // Rasterises the code points the game writes most (Latin with German, common punctuation, the
+    // replacement character) at an em of `pixelSize`, once: a new atlas, which the interface keeps
+    // and adds other glyphs to as texts need them.
     GlyphAtlas Bake(int pixelSize, int padding) const;
 
-    // The code points baked into every atlas.
+    // The code points baked into every new atlas.
     static const std::vector<char32_t>& BakedCodepoints();
+
+    // The box of the code point's picture rasterised at an em of `pixelSize`: from the pen on the
+    // baseline to its corners, y down. Empty for a blank.
+    struct GlyphBox {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        int width() const { return x1 - x0; }
+        int height() const { return y1 - y0; }
+    };
+    GlyphBox BoxOf(char32_t codepoint, int pixelSize) const;
+    // Rasterises the picture BoxOf measured into `pixels`, whose rows lie `stride` bytes apart.
+    void Rasterize(char32_t codepoint, int pixelSize, const GlyphBox& box, uint8_t* pixels, int stride) const;
 
 private:
     Font() = default;
     int GlyphIndex(char32_t codepoint) const;
 
     std::string name_;
+    std::filesystem::path path_;
     std::vector<unsigned char> data_;
     struct Info;
     std::unique_ptr<Info> info_;
