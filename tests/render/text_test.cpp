@@ -93,8 +93,9 @@ TEST_F(FontTest, GermanLettersHaveGlyphsOfTheirOwnAndBrokenBytesShowTheReplaceme
         EXPECT_NE(UvOf(letter), UvOf("?")) << letter;
     }
     EXPECT_NE(UvOf("ä"), UvOf("a"));
-    // A broken byte, a control character and a letter not baked all draw the replacement.
-    for (const char* shown_as_box : {"\xFF", "\x01", "\xE4\xBD\xA0" /* a CJK letter */})
+    // A broken byte, a control character and a letter no font has all draw the replacement (a
+    // private-use code point: a CJK letter would draw wherever a CJK font is installed).
+    for (const char* shown_as_box : {"\xFF", "\x01", "\xF4\x8F\xBF\xBD" /* U+10FFFD */})
         EXPECT_EQ(UvOf(shown_as_box), replacement);
     // The text goes on after the broken byte.
     const engine::TextLayout broken =
