@@ -210,6 +210,18 @@ TEST_F(FocusTest, AShownPanelWithNothingFocusedFocusesItsFirstUsableControl) {
     Frame();
     EXPECT_EQ(Focused(), second->gameObject());
 
+    // A panel over it takes the focus; hidden again, it hands the focus back to the one below.
+    engine::GameObject* box = TriggerPanel("Screen - Message Box");
+    engine::Button* ok = MakeButton("Button OK", box);
+    UIUtils::ShowPanel(box, ok->gameObject());
+    Frame();
+    EXPECT_EQ(Focused(), ok->gameObject());
+    UIUtils::HidePanel(box);
+    Frames(4);  // the hide animation switches the box off
+    Frame();
+    ASSERT_FALSE(box->activeSelf());
+    EXPECT_EQ(Focused(), second->gameObject());
+
     // The focused control is gone: the panel hands the focus on again.
     engine::Engine::Get().Destroy(second->gameObject());
     Frame();

@@ -353,10 +353,17 @@ TEST_F(RaceScreensTest, RunnersOutsideTheFourSlotsAreLoggedAndIgnored) {
     for (int frame = 0; frame < 3; ++frame) Publish(rampion::OtherPlayerCurrentMeterEvent(5, 10.0f));
     EXPECT_EQ(log.CountContaining("Runner 5"), 1u) << "once, not every frame";
     EXPECT_EQ(BarValues(), std::vector<float>(4, 0.0f));
+}
 
-    // An assignment whose own index is out of range: the local runner keeps bar 0, nobody else
-    // is written anywhere.
+TEST_F(RaceScreensTest, AnOwnIndexOutsideTheSlotsKeepsTheLocalRunnersBarOnly) {
     Join({Runner(0), Runner(1)}, 9);
+    CreateController();
+    Publish(rampion::TotalDistanceEvent(100, 30));
+    Publish(rampion::CountDownStartedEvent());
+    EXPECT_EQ(BarsOn(), std::vector<bool>(4, false));
+    EXPECT_EQ(grid->childCount(), 0u);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "the local runner being 9"));
+
     Publish(rampion::OtherPlayerCurrentMeterEvent(1, 50.0f));
     Publish(rampion::OtherPlayerCurrentMeterEvent(0, 50.0f));
     Publish(rampion::CurrentMeterEvent(20.0f));

@@ -31,17 +31,19 @@ UIController::MatchSource& MatchSourceSlot() {
 void UIController::SetGameDataSource(GameDataSource source) { GameDataSourceSlot() = std::move(source); }
 void UIController::SetMatchSource(MatchSource source) { MatchSourceSlot() = std::move(source); }
 
+// The managers are looked for, never made: a screen controller in a scene without them (a test's,
+// a designer's) must not start a match controller or a save file of its own.
 rampion::GameData& UIController::PlayerData() const {
     if (const GameDataSource& source = GameDataSourceSlot()) return source();
-    if (StorageController* holder = StorageController::Instance()) return holder->GameData();
-    // Only while the game shuts down, after the holder is gone.
+    if (auto* holder = engine::Engine::Get().FindObjectOfType<StorageController>()) return holder->GameData();
+    // No holder: a player who has raced nothing yet.
     static rampion::GameData detached;
     return detached;
 }
 
 std::shared_ptr<const JoinMatchMessage> UIController::Match() const {
     if (const MatchSource& source = MatchSourceSlot()) return source();
-    GameController* game = GameController::Instance();
+    auto* game = engine::Engine::Get().FindObjectOfType<GameController>();
     return game ? game->JoinMatch() : nullptr;
 }
 

@@ -159,6 +159,7 @@ private:
     rampion::GameData& PlayerData() const;
     std::shared_ptr<const JoinMatchMessage> Match() const;
 
+    std::shared_ptr<const JoinMatchMessage> match_;
     bool subscribed_ = false;
     std::set<std::pair<int, int>> reportedSlots_;
 };

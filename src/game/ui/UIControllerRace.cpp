@@ -65,8 +65,10 @@ int UIController::RunnerSlot(int index, int myIndex) {
 }
 
 int UIController::SlotOf(int index) {
-    const auto match = Match();
-    const int myIndex = match ? match->myIndex : 0;
+    // The assignment of this race, kept from the countdown on: the opponents' meters come every
+    // frame.
+    if (!match_) match_ = Match();
+    const int myIndex = match_ ? match_->myIndex : 0;
     const int slot = RunnerSlot(index, myIndex);
     // Once per pair: the meters of a runner arrive every frame.
     if (slot < 0 && reportedSlots_.emplace(index, myIndex).second)
@@ -107,7 +109,8 @@ void UIController::OnCurrentTime(const CurrentTimeEvent& message) { SetLabel(tim
 
 void UIController::OnCountDownStarted(const CountDownStartedEvent&) {
     UIUtils::SwitchPanels(searchPlayerPanel, countdownPanel);
-    const auto match = Match();
+    match_ = Match();
+    const auto match = match_;
     if (!match) return;
     int shown = 0;
     for (const PlayerProperties& runner : match->players) {

@@ -43,7 +43,8 @@ void UIUtils::ShowPanel(engine::GameObject* panel) {
         animator->ResetTrigger(kHideTrigger);
         animator->SetTrigger(kShowTrigger);
     }
-    lastShownPanel_ = engine::WeakRef(panel);
+    ForgetShown(panel);
+    shownPanels_.emplace_back(panel);
 }
 
 void UIUtils::ShowPanel(engine::GameObject* panel, engine::GameObject* selected) {
@@ -53,6 +54,7 @@ void UIUtils::ShowPanel(engine::GameObject* panel, engine::GameObject* selected)
 
 void UIUtils::HidePanel(engine::GameObject* panel) {
     if (!panel) return;
+    ForgetShown(panel);
     if (auto* animator = panel->GetComponent<engine::Animator>()) {
         animator->ResetTrigger(kShowTrigger);
         animator->SetTrigger(kHideTrigger);
@@ -103,9 +105,22 @@ void UIUtils::UpdateFocus() {
     if (!events) return;
     const engine::GameObject* current = events->currentSelected();
     if (current && CanTakeFocus(*current)) return;
-    const engine::GameObject* panel = lastShownPanel_.Get();
-    if (!panel || !panel->activeInHierarchy()) return;
-    if (engine::Selectable* first = FirstEnabledSelectable(panel)) events->SetSelected(first->gameObject());
+    for (auto it = shownPanels_.rbegin(); it != shownPanels_.rend(); ++it) {
+        const engine::GameObject* panel = it->Get();
+        if (!panel || !panel->activeInHierarchy()) continue;
+        if (engine::Selectable* first = FirstEnabledSelectable(panel)) {
+            events->SetSelected(first->gameObject());
+            return;
+        }
+    }
+}
+
+void UIUtils::ForgetShown(const engine::GameObject* panel) {
+    // Panels of unloaded scenes go as well.
+    std::erase_if(shownPanels_, [panel](const engine::WeakRef& shown) {
+        const engine::GameObject* object = shown.Get();
+        return object == nullptr || object == panel;
+    });
 }
 
 void UIUtils::PublishSelections(engine::Engine& engine) {
@@ -199,7 +214,7 @@ engine::Selectable* UIUtils::FirstEnabledSelectable(const engine::GameObject* co
 void UIUtils::ResetForTests() {
     focusTarget_.Reset();
     focusPending_ = false;
-    lastShownPanel_.Reset();
+    shownPanels_.clear();
     messagePanel_.Reset();
     messageOkButton_.Reset();
     messageText_.Reset();

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/scene/WeakRef.h"
 
@@ -54,8 +55,9 @@ public:
     static void SetFocusTarget(engine::GameObject* selected);
     static engine::GameObject* FocusTarget() { return focusTarget_.Get(); }
     // Once per frame (the screen controller's Update): hands a waiting focus target the focus
-    // once it can take it; with nothing focused, the last panel shown gives its first usable
-    // control the focus.
+    // once it can take it; with nothing usable focused, the latest panel shown (and not hidden
+    // since) that is on and has a usable control gives its first one the focus. The race's
+    // display is switched on, not shown, so nothing of it takes the keys meant for the runner.
     static void UpdateFocus();
     // Every change of focus in this engine publishes UISelectedEvent (hooked once per engine).
     static void PublishSelections(engine::Engine& engine);
@@ -100,10 +102,12 @@ public:
 private:
     // Gives the waiting focus target the focus if it can take it now.
     static void TryGiveFocus();
+    static void ForgetShown(const engine::GameObject* panel);
 
     static inline engine::WeakRef focusTarget_;
     static inline bool focusPending_ = false;
-    static inline engine::WeakRef lastShownPanel_;
+    // Shown and not hidden since, the latest last.
+    static inline std::vector<engine::WeakRef> shownPanels_;
     static inline engine::WeakRef messagePanel_;
     static inline engine::WeakRef messageOkButton_;
     static inline engine::WeakRef messageText_;
