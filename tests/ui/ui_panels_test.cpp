@@ -242,6 +242,31 @@ TEST_F(PanelTest, PlayAudioOutsideTheClipsIsLoggedAndPlaysNothing) {
     }
 }
 
+struct Heard {
+    int profileHidden = 0;
+    int menuShown = 0;
+    void OnProfileHidden(const rampion::PlayerProfileHideFinishedEvent&) { ++profileHidden; }
+    void OnMenuShown(const rampion::MainMenueShowAnimationEvent&) { ++menuShown; }
+};
+
+TEST_F(PanelTest, AnimationEndsTellTheScreensAndAProfileRemovesItself) {
+    Heard heard;
+    rampion::NotificationCenter::Subscribe<&Heard::OnProfileHidden>(&heard);
+    rampion::NotificationCenter::Subscribe<&Heard::OnMenuShown>(&heard);
+    engine::GameObject* profile = Object("Player Profile");
+    auto* receiver = profile->AddComponent<rampion::AnimationEventReceiver>();
+    const engine::WeakRef alive(profile);
+
+    receiver->SetSelectedOnAnimationFinished();
+    EXPECT_EQ(heard.menuShown, 1);
+    receiver->PlayerProfileHideFinished();
+    EXPECT_EQ(heard.profileHidden, 1);
+    Frames(1);
+    EXPECT_FALSE(alive);
+    rampion::NotificationCenter::Unsubscribe<&Heard::OnProfileHidden>(&heard);
+    rampion::NotificationCenter::Unsubscribe<&Heard::OnMenuShown>(&heard);
+}
+
 TEST_F(PanelTest, AnimationHelpersResetTriggersAndFillThePowerRing) {
     engine::GameObject* panel = TriggerPanel("Panel");
     auto* resetter = panel->AddComponent<rampion::AnimationTriggerResetter>();
