@@ -1,22 +1,167 @@
 #pragma once
 // The screen controller: one per scene, driving every screen of its canvas from the messages of
 // the event bus (the menu canvas in the menu scene, the race canvas in a level scene).
+//
+// It only displays: what it shows comes from the bus, from the current match assignment (the
+// runners of the countdown) and from the player's progress (the first race's tutorial hints).
+// Created, it finds its canvas's screens by name, switches the race's head-up display and
+// countdown off, and subscribes one list of handlers, the same in both kinds of scene; destroyed,
+// it unsubscribes exactly that list.
+//
+// Race side: player search → level loading (while a match is prepared), countdown with a tile per
+// connected runner, head-up display (points, distance, time and a progress bar per runner, the
+// local runner's always the first), the tutorial hints of the very first race.
+#include <array>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+
 #include "engine/scene/Component.h"
+#include "engine/scene/Instantiator.h"
+#include "engine/scene/Routine.h"
+#include "game/foundation/Events.h"
 
 namespace engine {
 class AudioClip;
 class GameObject;
+class Slider;
+class UiImage;
+class UiText;
 }  // namespace engine
 
 namespace rampion {
 
+struct GameData;
+class JoinMatchMessage;
+
 class UIController : public engine::ComponentOf<UIController> {
 public:
+    // Where the player's progress is read (the storage holder's records in the game).
+    using GameDataSource = std::function<rampion::GameData&()>;
+    // The current match assignment (the match controller's in the game); none before a join.
+    using MatchSource = std::function<std::shared_ptr<const JoinMatchMessage>()>;
+
+    static constexpr int kRunnerSlots = 4;
+    static constexpr const char* kConnectedPlayerTemplate = "Prefabs/Players/Connected ";
+
     // Set by the scene: the menu canvas in the menu scene, the race canvas in a level scene.
     engine::GameObject* menueCanvas = nullptr;
     engine::GameObject* gameCanvas = nullptr;
     // The finished screen's counting sound; may be absent.
     engine::AudioClip* finishedCoinSound = nullptr;
+
+    // --- race side, found when created ---
+    engine::GameObject* displayAndControlsPanel = nullptr;
+    engine::UiText* pointsText = nullptr;
+    engine::UiText* distanceText = nullptr;
+    engine::UiText* timeText = nullptr;
+    // Slot 0 is always the local runner.
+    std::array<engine::Slider*, kRunnerSlots> distanceSlider{};
+    // Track length in meters; 0 until the track has told it, and the bars stay empty till then.
+    float totalDistance = 0.0f;
+    engine::GameObject* countdownPanel = nullptr;
+    engine::UiText* countdownText = nullptr;
+    // Receives one tile per connected runner ("Background Bar").
+    engine::GameObject* countdownGrid = nullptr;
+    // Only looked up for the player's first race.
+    engine::GameObject* tutorialMovement = nullptr;
+    engine::GameObject* tutorialSlide = nullptr;
+    engine::GameObject* tutorialJump = nullptr;
+    engine::GameObject* tutorialPunch = nullptr;
+
+    // --- both scenes ---
+    engine::GameObject* messagePanel = nullptr;
+    engine::GameObject* messageOkButton = nullptr;
+    engine::GameObject* searchPlayerPanel = nullptr;
+    engine::GameObject* searchPlayerCloseButton = nullptr;
+    engine::GameObject* levelLoadingPanel = nullptr;
+    engine::UiImage* levelLoadingProgressBar = nullptr;
+
+    // The progress bar slot of a runner index: the local runner (myIndex) trades places with
+    // index 0. -1 when the index or myIndex lies outside the four slots.
+    static int RunnerSlot(int index, int myIndex);
+
+    // Seams, process-wide so that they hold before a controller wakes; null restores the game's.
+    static void SetGameDataSource(GameDataSource source);
+    static void SetMatchSource(MatchSource source);
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+    void RemapReferences(const engine::InstanceMap& map) override;
+
+    // --- race-side handlers ---
+    void OnTotalDistance(const TotalDistanceEvent& message);
+    void OnCurrentDistance(const CurrentDistanceEvent& message);
+    void OnPlayerCollectedCoin(const PlayerCollectedCoinEvent& message);
+    void OnCurrentMeter(const CurrentMeterEvent& message);
+    void OnOtherPlayerCurrentMeter(const OtherPlayerCurrentMeterEvent& message);
+    void OnCurrentTime(const CurrentTimeEvent& message);
+    void OnCountDownStarted(const CountDownStartedEvent& message);
+    void OnCountDown(const CountDownEvent& message);
+    void OnGameStarted(const GameStartedEvent& message);
+    void OnShowLevelLoading(const ShowLevelLoadingEvent& message);
+    void OnSceneLoading(const SceneLoadingEvent& message);
+
+    // --- the menu screens, the shop, the finished screen and the messages ---
+    void OnNetworkError(const NetworkErrorEvent& message);
+    void OnShowAdFinished(const ShowAdFinishedEvent& message);
+    void OnShowAdSkipped(const ShowAdSkippedEvent& message);
+    void OnShowAdFailed(const ShowAdFailedEvent& message);
+    void OnPurchaseInitializeFailed(const PurchaseInitializeFailedEvent& message);
+    void OnBuyProductFailed(const BuyProductFailedEvent& message);
+    void OnPurchaseFailed(const PurchaseFailedEvent& message);
+    void OnRestorePurchasesFailed(const RestorePurchasesFailedEvent& message);
+    void OnUnrecognizedProductPurchased(const UnrecognizedProductPurchasedEvent& message);
+    void OnDiamonds1Purchased(const Diamonds1PurchasedEvent& message);
+    void OnDiamonds2Purchased(const Diamonds2PurchasedEvent& message);
+    void OnDiamonds3Purchased(const Diamonds3PurchasedEvent& message);
+    void OnPremiumPurchased(const PremiumPurchasedEvent& message);
+    void OnShowFinishedScreen(const ShowFinishedScreenEvent& message);
+    void OnUpdateFinishedScreen(const UpdateFinishedScreenEvent& message);
+    void OnCharacterSelected(const CharacterSelectedEvent& message);
+    void OnOutfitSelected(const OutfitSelectedEvent& message);
+    void OnAfterShowAd(const AfterShowAdEvent& message);
+    void OnInputTouch(const InputTouchEvent& message);
+    void OnServerError(const ServerErrorEvent& message);
+    void OnServerLockdown(const ServerLockDownEvent& message);
+    void OnInputCancel(const InputCancelEvent& message);
+    void OnMainMenueShowAnimation(const MainMenueShowAnimationEvent& message);
+    void OnSceneLoaded(const SceneLoadedEvent& message);
+    void OnUISelected(const UISelectedEvent& message);
+
+    // --- click handlers ---
+    void OnMessageOkButtonClicked();
+    void OnSearchPlayerCloseButtonClicked();
+
+private:
+    // Creation steps, in their order.
+    void SetUpMenu();
+    void SetUpRace();
+    void SetUpGlobal();
+    // One list for subscribing and unsubscribing, so that the two can never drift apart.
+    void Subscriptions(bool subscribe);
+    template <auto Handler>
+    void Subscription(bool subscribe);
+
+    // The menu's first frame.
+    void StartMenu();
+
+    void AddConnectedPlayer(const std::string& type, const std::string& nickname, bool localRunner);
+    void SetProgress(int slot, float meter);
+    // Slot of a runner index under the current assignment, or -1 after logging (once per pair).
+    int SlotOf(int index);
+    engine::Routine ShowTutorial();
+
+    rampion::GameData& PlayerData() const;
+    std::shared_ptr<const JoinMatchMessage> Match() const;
+
+    std::shared_ptr<const JoinMatchMessage> match_;
+    bool subscribed_ = false;
+    std::set<std::pair<int, int>> reportedSlots_;
 };
 
 }  // namespace rampion
