@@ -32,6 +32,7 @@ void InputService::RunPhase(FramePhase phase) {
 }
 
 void InputService::HandleSdlEvent(const SDL_Event& event) {
+    if (filter_ && filter_(event)) return;
     source_->OnSdlEvent(event);
     if (source_->ReadsDevices() || (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) || event.key.repeat) return;
     for (const sdl_bindings::KeyButton& binding : sdl_bindings::KeyButtons())
