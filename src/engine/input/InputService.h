@@ -45,7 +45,8 @@ public:
 
     // An event from SDL's queue, handed over by the window; the source decides whether it counts.
     // The frame-time key counts whatever the source: one watching a bot race wants it too.
-    void HandleSdlEvent(const SDL_Event& event);
+    // False when the event filter kept the event from the source.
+    bool HandleSdlEvent(const SDL_Event& event);
     // Sees every event handed over here before the source does (the interface's event system);
     // returning true swallows the event, so the source and the game's named inputs never hear of
     // it. One filter at a time; an empty one removes it.
