@@ -275,6 +275,8 @@ void EventSystem::RunPhase(FramePhase phase) {
     if (phase != FramePhase::Input) return;
     if (!hooked_)
         if (Engine* engine = Engine::Current()) HookInput(*engine);
+    // A keyboard whose field went away (destroyed, switched off) has nothing left to type into.
+    if (keyboard_.instanceId() != 0 && !editingField()) CloseKeyboard();
     if (repeating_ < 0) return;
     const auto direction = static_cast<MoveDirection>(repeating_);
     if (!((keysHeld_ | padHeld_ | stickHeld_) & Bit(direction)) || !focusedControl()) {

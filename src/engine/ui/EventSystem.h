@@ -19,6 +19,11 @@
 // pressed before the focus arrived stays held. Pointer and touch events are never kept from it.
 // Held directions repeat after kRepeatDelay, then every kRepeatInterval, on the engine's unscaled
 // time, so a paused game still navigates and a fixed step repeats exactly.
+//
+// Mouse positions are the window's (top-left origin), turned into the surface's points by the
+// window's size; events without a window (an input script, a headless run) give surface points
+// directly. Touches are fractions of the surface, as SDL reports them; the first finger down
+// acts as the left button, and SDL's mouse events made from touches are ignored.
 #include <functional>
 #include <optional>
 #include <string>

@@ -45,9 +45,10 @@ float FocusGrowth(const GameObject& object) {
 }
 
 // The object's own move and scale, about its pivot (x and y of the transform; y down like the
-// layout), and a growth about its centre inside that. The canvas's own object stays put.
-UiPlacement OwnPlacement(const GameObject& object, const ScreenRect& rect, float growth) {
-    if (object.GetComponent<UiCanvas>()) return {};
+// layout), and a growth about its centre inside that. The canvas's own object stays put: it is the
+// surface, wherever the scene put it.
+UiPlacement OwnPlacement(const GameObject& object, const ScreenRect& rect, float growth, bool isCanvas = false) {
+    if (isCanvas) return {};
     UiPlacement placement;
     const Transform& transform = object.transform();
     const glm::vec2 scale(transform.localScale.x, transform.localScale.y);
@@ -158,7 +159,15 @@ void OverlaySystem::CollectControls(const DrawingSurface& surface, std::vector<D
     SortCanvases();
     for (const UiCanvas* canvas : sorted_) {
         const float scale = canvas->ScaleFor(surface);
-        VisitControls(*canvas->gameObject(), CanvasRect(surface, scale), {}, scale, canvas->sortOrder, out);
+        const GameObject& root = *canvas->gameObject();
+        const ScreenRect area = OwnRect(root, CanvasRect(surface, scale));
+        for (const auto& component : root.components())
+            if (auto* control = dynamic_cast<Selectable*>(component.get()); control && control->isActiveAndEnabled())
+                out.push_back({control, Scaled(area, scale), canvas->sortOrder});
+        for (const auto& child : root.children()) {
+            if (child->GetComponent<UiCanvas>()) continue;
+            VisitControls(*child, area, {}, scale, canvas->sortOrder, out);
+        }
     }
 }
 
@@ -205,11 +214,11 @@ void OverlaySystem::ExtractCanvas(const UiCanvas& canvas, RenderFrame& frame, co
     state.scale = canvas.ScaleFor(surface);
     const GameObject& root = *canvas.gameObject();
     const ScreenRect area = CanvasRect(surface, state.scale);
-    Visit(root, area, state, surface, frame.overlay);
+    Visit(root, area, state, surface, frame.overlay, true);
 }
 
 void OverlaySystem::Visit(const GameObject& object, const ScreenRect& parent, const VisitState& outer,
-                          const DrawingSurface& surface, std::vector<OverlayItem>& items) {
+                          const DrawingSurface& surface, std::vector<OverlayItem>& items, bool isCanvas) {
     if (!object.activeInHierarchy()) return;
     VisitState state = outer;
     if (const auto* group = object.GetComponent<CanvasGroup>(); group && group->enabled()) {
@@ -218,7 +227,7 @@ void OverlaySystem::Visit(const GameObject& object, const ScreenRect& parent, co
         if (state.alpha <= 0.0f) return;
     }
     const ScreenRect rect = OwnRect(object, parent);
-    state.placement = outer.placement.Then(OwnPlacement(object, rect, &object == grown_ ? growth_ : 1.0f));
+    state.placement = outer.placement.Then(OwnPlacement(object, rect, &object == grown_ ? growth_ : 1.0f, isCanvas));
     const ScreenRect onSurface = Scaled(state.placement.Apply(rect), state.scale);
     const float drawnScale = state.scale * state.placement.uniformScale();
     for (const auto& component : object.components()) {

@@ -96,7 +96,7 @@ private:
     void PrepareLooks();
     void SortCanvases();
     void Visit(const GameObject& object, const ScreenRect& parent, const VisitState& state,
-               const DrawingSurface& surface, std::vector<OverlayItem>& items);
+               const DrawingSurface& surface, std::vector<OverlayItem>& items, bool isCanvas = false);
     void VisitControls(const GameObject& object, const ScreenRect& parent, const UiPlacement& placement,
                        float scale, int sortOrder, std::vector<DrawnControl>& out);
     void AppendCaret(const UiText& text, const ScreenRect& box, float size, float alpha,
