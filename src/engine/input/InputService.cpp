@@ -31,12 +31,15 @@ void InputService::RunPhase(FramePhase phase) {
     ++frames_;
 }
 
-void InputService::HandleSdlEvent(const SDL_Event& event) {
+bool InputService::HandleSdlEvent(const SDL_Event& event) {
+    if (filter_ && filter_(event)) return false;
     source_->OnSdlEvent(event);
-    if (source_->ReadsDevices() || (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) || event.key.repeat) return;
+    if (source_->ReadsDevices() || (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) || event.key.repeat)
+        return true;
     for (const sdl_bindings::KeyButton& binding : sdl_bindings::KeyButtons())
         if (binding.button == input_names::kToggleFrameTime && binding.key == event.key.keysym.scancode)
             frameTimeKey_.push_back(event.type == SDL_KEYDOWN);
+    return true;
 }
 
 void InputService::SetSource(std::unique_ptr<InputSource> source) {

@@ -4,6 +4,7 @@
 // the Input facade, Input.h). Which source runs is decided once by the engine's backends (SDL
 // devices when windowed, null when headless; see RegisterInputBackends) unless a test or bot
 // installs the scripted one; game code cannot tell them apart.
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -44,7 +45,14 @@ public:
 
     // An event from SDL's queue, handed over by the window; the source decides whether it counts.
     // The frame-time key counts whatever the source: one watching a bot race wants it too.
-    void HandleSdlEvent(const SDL_Event& event);
+    // False when the event filter kept the event from the source.
+    bool HandleSdlEvent(const SDL_Event& event);
+    // Sees every event handed over here before the source does (the interface's event system);
+    // returning true swallows the event, so the source and the game's named inputs never hear of
+    // it. One filter at a time; an empty one removes it.
+    using EventFilter = std::function<bool(const SDL_Event&)>;
+    void SetEventFilter(EventFilter filter) { filter_ = std::move(filter); }
+    bool hasEventFilter() const { return static_cast<bool>(filter_); }
 
     // --- what game code asks (unknown names answer "nothing" with one warning per name) ---
     bool GetButtonDown(std::string_view button);
@@ -70,6 +78,7 @@ private:
     void WarnOnce(const std::string& what);
 
     std::unique_ptr<InputSource> source_;
+    EventFilter filter_;
     bool releasePending_ = false;
     InputState state_;
     long frames_ = 0;

@@ -78,6 +78,36 @@ bool GameObject::IsAncestorOf(const GameObject* other) const {
     return false;
 }
 
+int GameObject::GetSiblingIndex() const {
+    if (!parent_ && !scene_) return 0;
+    const auto& siblings = parent_ ? parent_->children_ : scene_->roots_;
+    for (size_t i = 0; i < siblings.size(); ++i)
+        if (siblings[i].get() == this) return static_cast<int>(i);
+    return 0;
+}
+
+void GameObject::SetSiblingIndex(int index) {
+    if (!parent_ && !scene_) return;
+    auto& siblings = parent_ ? parent_->children_ : scene_->roots_;
+    const auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& c) { return c.get() == this; });
+    if (it == siblings.end()) return;
+    const auto from = static_cast<std::ptrdiff_t>(it - siblings.begin());
+    const auto to = static_cast<std::ptrdiff_t>(std::clamp<int>(index, 0, static_cast<int>(siblings.size()) - 1));
+    if (from == to) return;
+    // Rotating keeps every other sibling's order and moves no object: pointers stay valid.
+    if (from < to)
+        std::rotate(siblings.begin() + from, siblings.begin() + from + 1, siblings.begin() + to + 1);
+    else
+        std::rotate(siblings.begin() + to, siblings.begin() + from, siblings.begin() + from + 1);
+    if (Engine* engine = Engine::Current()) engine->NoteHierarchyMove();
+}
+
+void GameObject::SetAsLastSibling() {
+    if (!parent_ && !scene_) return;
+    const auto& siblings = parent_ ? parent_->children_ : scene_->roots_;
+    SetSiblingIndex(static_cast<int>(siblings.size()) - 1);
+}
+
 std::unique_ptr<GameObject> GameObject::DetachFromParent() {
     auto& siblings = parent_ ? parent_->children_ : scene_->roots_;
     auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& c) { return c.get() == this; });

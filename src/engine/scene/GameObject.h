@@ -56,6 +56,14 @@ public:
     void SetAsLastSibling();
     // True when `other` is this object or below it.
     bool IsAncestorOf(const GameObject* other) const;
+    // The place among the parent's children (or the scene's top objects). The interface draws
+    // later siblings over earlier ones, so the last sibling is on top.
+    int GetSiblingIndex() const;
+    // Moves this object to that place among its siblings (clamped to the list); the others keep
+    // their order.
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
 
     // Unique for the whole run, never reused (unlike addresses).
     uint64_t instanceId() const { return instanceId_; }

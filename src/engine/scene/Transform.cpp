@@ -139,6 +139,11 @@ Transform* Transform::GetChild(int index) const {
     return &owner_->child(static_cast<size_t>(index))->transform();
 }
 
+int Transform::GetSiblingIndex() const { return owner_->GetSiblingIndex(); }
+void Transform::SetSiblingIndex(int index) { owner_->SetSiblingIndex(index); }
+void Transform::SetAsFirstSibling() { owner_->SetAsFirstSibling(); }
+void Transform::SetAsLastSibling() { owner_->SetAsLastSibling(); }
+
 Transform* Transform::Find(std::string_view path) const {
     GameObject* found = owner_->FindChildByPath(path);
     return found ? &found->transform() : nullptr;

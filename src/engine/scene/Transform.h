@@ -51,6 +51,11 @@ public:
     void SetParent(Transform* parent, bool worldPositionStays = true);
     int childCount() const;
     Transform* GetChild(int index) const;
+    // The object's place among its siblings (see GameObject).
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling();
+    void SetAsLastSibling();
     // A direct child by name, or a slash-separated path of names below this transform.
     Transform* Find(std::string_view path) const;
 

@@ -1,11 +1,24 @@
 #include "engine/ui/CanvasGroup.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/WeakRef.h"
 #include "engine/ui/UiCanvas.h"
 
 namespace engine {
 
-void CanvasGroup::Awake() {}
+void CanvasGroup::Awake() { BindAnimator(); }
+
+void CanvasGroup::BindAnimator() {
+    Animator* animator = GetComponent<Animator>();
+    if (!animator || !gameObject()) return;
+    // Looked up at each call: the animator may outlive this group on the object.
+    const WeakRef owner(gameObject());
+    animator->BindVec4(kAlphaTrack, [owner](const glm::vec4& value) {
+        if (GameObject* object = owner.Get())
+            if (auto* group = object->GetComponent<CanvasGroup>()) group->alpha = value.x;
+    });
+}
 
 float CanvasGroup::AlphaOf(const GameObject& object) {
     float alpha = 1.0f;

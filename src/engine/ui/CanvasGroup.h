@@ -2,7 +2,10 @@
 // A panel's group settings for everything below its object: an alpha that fades the whole panel
 // (multiplied into every image and text, and down through nested groups), whether its controls
 // can be used, and whether it catches the pointer at all. An animator fades a panel with a vec4
-// track bound as "Alpha" (its x).
+// track bound as "Alpha" (its x): the group binds it on the object's Animator when it wakes and
+// again when it starts, so the two may be added in either order.
+// A group at alpha 0 draws nothing below it, but its controls still take clicks unless it also
+// stops blocking raycasts or being interactable.
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -13,7 +16,12 @@ public:
     bool interactable = true;
     bool blocksRaycasts = true;
 
+    static constexpr const char* kAlphaTrack = "Alpha";
+
     void Awake() override;
+    void Start() override { BindAnimator(); }
+    // Binds the "Alpha" track of the object's Animator to this group's alpha.
+    void BindAnimator();
 
     // The product of the alphas of every group from `object` up to its canvas.
     static float AlphaOf(const GameObject& object);

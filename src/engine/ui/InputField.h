@@ -41,9 +41,18 @@ public:
     // Code point positions; the selection runs from anchor to caret.
     int caretPosition() const { return caret_; }
     int selectionAnchor() const { return anchor_; }
+    bool hasSelection() const { return caret_ != anchor_; }
+    std::string selectedText() const;
+    // Code points of the text.
+    int length() const;
+
+    // The byte where code point `codePoint` of UTF-8 text starts (the size at or past its end).
+    static std::size_t ByteOffset(const std::string& utf8, int codePoint);
+    static int CodePointCount(const std::string& utf8);
 
     void OnSelect() override;
     void OnDeselect() override;
+    void OnDisable() override;
     void OnSubmit() override;
     void OnPointerClick(glm::vec2 surfacePoint) override;
     void LateUpdate() override;
@@ -53,6 +62,10 @@ public:
     void EndEditing();
 
 private:
+    // Removes the selection (nothing without one); true when there was one.
+    bool DeleteSelection();
+    void Changed();
+
     std::string text_;
     int caret_ = 0;
     int anchor_ = 0;

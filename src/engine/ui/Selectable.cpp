@@ -21,11 +21,18 @@ void Selectable::Select() {
     if (Engine* engine = Engine::Current()) EventSystem::Of(*engine).SetSelected(gameObject());
 }
 
-void Selectable::OnEnable() {}
+// Controls enrol with the event system while enabled: the pointer and the arrows look among them,
+// and the overlay tints them by state. A run without controls never makes the event system.
+void Selectable::OnEnable() {
+    if (Engine* engine = Engine::Current()) EventSystem::Of(*engine).Add(this);
+}
+
 void Selectable::OnDisable() {
     hovered_ = false;
     pressed_ = false;
+    if (EventSystem* events = EventSystem::Find()) events->Remove(this);
 }
+
 void Selectable::LateUpdate() {}
 
 void Selectable::RemapReferences(const InstanceMap& map) {

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/overlay/OverlaySystem.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Instantiator.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/UiImage.h"
 
 namespace engine {
@@ -31,8 +34,17 @@ bool Slider::OnMove(MoveDirection direction) {
     return true;
 }
 
-void Slider::OnPointerClick(glm::vec2) {}
-void Slider::OnPointerDrag(glm::vec2) {}
+void Slider::OnPointerClick(glm::vec2 surfacePoint) { OnPointerDrag(surfacePoint); }
+
+void Slider::OnPointerDrag(glm::vec2 surfacePoint) {
+    if (!IsInteractable() || !gameObject()) return;
+    const EventSystem* events = EventSystem::Find();
+    const DrawingSurface surface = events ? events->surface() : DrawingSurface{1280, 720, 1280, 720};
+    const std::optional<ScreenRect> rect = OverlaySystem::DrawnRect(*gameObject(), surface);
+    if (!rect || !(rect->size().x > 0.0f)) return;
+    const float share = std::clamp((surfacePoint.x - rect->min.x) / rect->size().x, 0.0f, 1.0f);
+    SetValue(minValue + share * (maxValue - minValue));
+}
 
 void Slider::LateUpdate() {
     if (fillImage) fillImage->fillAmount = normalizedValue();

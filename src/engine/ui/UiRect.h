@@ -12,6 +12,12 @@
 //   a bar along the bottom:          anchorMin (0, 1), anchorMax (1, 1), pivot (0.5, 1), size (-40, 24)
 //   filling the parent:              StretchToParent()
 // An element without a UiRect takes its parent's rectangle.
+//
+// The object's Transform then moves and scales the element as drawn, and everything below it with
+// it (text included): localPosition x and y shift it by layout points (y down, like the layout),
+// localScale x and y scale it about its pivot. So an animator's Position and Scale clips slide
+// panels in and pop numbers, without touching the layout. The pointer hits the element where it
+// is drawn. A canvas's own object is never moved.
 #include <glm/glm.hpp>
 
 #include "engine/scene/Component.h"
