@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -200,6 +201,27 @@ TEST_F(UILocalizationTest, LocalizeFormatsTheTablesTextOrTheFallback) {
     EXPECT_EQ(log_.CountContaining("\"Broken\""), 1u);
     EXPECT_TRUE(log_.Contains(engine::LogLevel::Warning, "\"Unclosed\""));
     EXPECT_TRUE(log_.Contains(engine::LogLevel::Warning, "\"Absent\""));
+}
+
+// A screen made from a template: its table looks under the copy and its markers write to the
+// copy's labels, while the template keeps its own texts.
+TEST_F(UILocalizationTest, ACopiedScreenFillsItsOwnLabels) {
+    Ship("German", "Title=Titel\n");
+    std::unique_ptr<engine::GameObject> original = engine::GameObject::CreateDetached("Screen");
+    auto* templateLabel = engine::GameObject::Create("Label", original.get())->AddComponent<engine::UiText>("template");
+    auto* marker = engine::GameObject::Create("Marker", original.get())->AddComponent<UILocalize>();
+    marker->key = "Title";
+    marker->text = templateLabel;
+    original->AddComponent<UILocalization>()->canvas = original.get();
+
+    engine::GameObject* copy = engine::Instantiate(*original);
+
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->FindChildByPath("Label")->GetComponent<engine::UiText>()->text, "Titel");
+    EXPECT_EQ(templateLabel->text, "template");
+    EXPECT_EQ(UILocalization::Instance(), copy->GetComponent<UILocalization>());
+    EXPECT_EQ(UILocalization::Instance()->markers(),
+              std::vector<UILocalize*>{copy->FindChildByPath("Marker")->GetComponent<UILocalize>()});
 }
 
 TEST_F(UILocalizationTest, WithoutACanvasItStillReadsTheTable) {
