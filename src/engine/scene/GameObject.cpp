@@ -120,16 +120,6 @@ std::unique_ptr<GameObject> GameObject::DetachFromParent() {
     return self;
 }
 
-void GameObject::SetAsLastSibling() {
-    std::vector<std::unique_ptr<GameObject>>* siblings =
-        parent_ ? &parent_->children_ : (scene_ ? &scene_->roots_ : nullptr);
-    if (!siblings) return;
-    auto it = std::find_if(siblings->begin(), siblings->end(), [this](const auto& o) { return o.get() == this; });
-    if (it == siblings->end() || std::next(it) == siblings->end()) return;
-    std::rotate(it, std::next(it), siblings->end());
-    if (Engine* engine = Engine::Current()) engine->NoteHierarchyMove();
-}
-
 void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     if (parent == parent_) return;
     if (parent && IsAncestorOf(parent)) {

@@ -51,9 +51,6 @@ public:
     size_t childCount() const { return children_.size(); }
     GameObject* child(size_t index) const { return children_.at(index).get(); }
     void SetParent(GameObject* parent, bool worldPositionStays = true);
-    // Moves the object to the end of its parent's children (of its scene's top objects without a
-    // parent), so that it is drawn over its siblings and walked after them.
-    void SetAsLastSibling();
     // True when `other` is this object or below it.
     bool IsAncestorOf(const GameObject* other) const;
     // The place among the parent's children (or the scene's top objects). The interface draws
