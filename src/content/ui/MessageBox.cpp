@@ -102,7 +102,7 @@ engine::GameObject* BuildMessageBox(engine::GameObject& canvas) {
     AddImage(dim, palette::kDim);
     dim->SetTag(kDontHideTag);
     engine::GameObject* frame = Element("Frame", box, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, kFrameSize);
-    AddImage(frame, glm::vec4(0.063f, 0.082f, 0.133f, 0.94f), kCornerRadius + 4.0f);
+    AddImage(frame, glm::vec4(0.063f, 0.082f, 0.133f, 0.97f), kCornerRadius + 4.0f);
     frame->SetTag(kDontHideTag);
     AddPictures(frame);
     AddTexts(frame);

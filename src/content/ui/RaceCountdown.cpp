@@ -14,7 +14,7 @@ engine::GameObject* BuildCountdown(engine::GameObject& canvas) {
     engine::GameObject* countdown = Screen("Screen - Countdown", canvas);
     engine::GameObject* number =
         Element("Text Countdown", countdown, {0.5f, 0.4f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {360.0f, 240.0f});
-    AddText(number, "", {.size = 180.0f, .bold = true, .outline = 6.0f});
+    AddText(number, "", {.size = 180.0f, .bold = true, .outline = 3.0f});
     number->AddComponent<engine::Animator>(CountdownPopController());
 
     constexpr float kPadding = 12.0f;

@@ -24,7 +24,7 @@ constexpr float kBarWidth = 12.0f;
 constexpr float kBarGap = 10.0f;
 
 void AddNumbers(engine::GameObject& hud) {
-    const TextLook numbers{.size = 40.0f, .bold = true, .alignment = TextAnchor::MiddleLeft, .outline = 3.0f};
+    const TextLook numbers{.size = 40.0f, .bold = true, .alignment = TextAnchor::MiddleLeft, .outline = 2.0f};
     // A coin beside the count: the points label shows the coins of the race.
     engine::GameObject* coin = Element("Coin Icon", &hud, {0.0f, 0.0f}, {0.0f, 0.5f}, {28.0f, 46.0f}, {32.0f, 32.0f});
     AddImage(coin, palette::kGold, 16.0f);
@@ -35,7 +35,7 @@ void AddNumbers(engine::GameObject& hud) {
     TextLook distance = numbers;
     distance.size = 64.0f;
     distance.alignment = TextAnchor::MiddleCenter;
-    distance.outline = 4.0f;
+    distance.outline = 2.5f;
     AddText(Element("Distance Text", &hud, {0.5f, 0.0f}, {0.5f, 0.5f}, {0.0f, 52.0f}, {360.0f, 80.0f}), "0", distance);
 
     TextLook time = numbers;

@@ -177,7 +177,7 @@ void TouchControls::Follow(int control, glm::vec2 point) {
         engine::OverlaySystem::LayoutRect(*joystick, engine::RenderServer::Of(engine::Engine::Get()).surface());
     if (!rect || !(rect->size().x > 0.0f)) return;
     glm::vec2 offset = (point - rect->center()) / (rect->size().x * 0.5f);
-    offset.y = -offset.y;  // the surface's y runs down, the stick's up
+    offset.y = 0.0f - offset.y;  // the surface's y runs down, the stick's up (and a centred thumb is +0)
     const float length = glm::length(offset);
     if (length > 1.0f) offset /= length;
     stick_ = offset;
