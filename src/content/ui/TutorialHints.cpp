@@ -45,7 +45,7 @@ const std::vector<Hint>& Hints() {
     return hints;
 }
 
-constexpr float kCardWidth = 400.0f;
+constexpr float kCardWidth = 390.0f;
 constexpr float kInset = 20.0f;
 constexpr float kCap = 44.0f;
 constexpr float kWordCap = 100.0f;
