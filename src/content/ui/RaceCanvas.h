@@ -4,7 +4,7 @@
 //
 //   "Race Canvas" (UiCanvas)
 //   ├ "Screen - Displays & Controls": "Points Text", "Distance Text", "Time Text", the progress
-//   │   bars "Distance 1".."Distance 4" (slot 1 is the local runner's), the special power button,
+//   │   bars "Distance 1".."Distance 4" (the first is the local runner's), the special power button,
 //   │   and the touch controls where the device has a touch screen
 //   ├ "Screen - Countdown": "Text Countdown" and the row of player tiles "Background Bar"
 //   ├ "Screen - Tutorial Movement", "- Slide", "- Jump", "- Punch": the first race's hints
