@@ -15,6 +15,7 @@
 #include "content/ui/ConnectedPlayerTemplates.h"
 #include "content/ui/PanelAnimation.h"
 #include "content/ui/RaceCanvas.h"
+#include "content/ui/TouchControls.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/MethodTable.h"
 #include "engine/core/Log.h"
@@ -301,6 +302,32 @@ TEST_F(RaceCanvasTest, WhileTheRaceRunsNothingCoversTheMiddleOfTheLanes) {
                                rect.min.y >= lanes.max.y;
             EXPECT_TRUE(apart) << screen->name() << " / " << object->name() << " at (" << rect.min.x << ", "
                                << rect.min.y << ") - (" << rect.max.x << ", " << rect.max.y << ")";
+        }
+    }
+}
+
+bool Overlap(const engine::ScreenRect& a, const engine::ScreenRect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+TEST_F(RaceCanvasTest, TheTouchControlsLeaveEveryNumberBarAndTheRingInSight) {
+    content::ui::ForceTouchControls(true);
+    engine::GameObject* touchCanvas = content::ui::BuildRaceCanvas(&match);
+    content::ui::ForceTouchControls(false);
+    Frames(1);
+    engine::GameObject* hud = touchCanvas->FindDescendant("Screen - Displays & Controls");
+    engine::GameObject* touch = hud->FindDescendant("Touch Controls");
+    ASSERT_NE(touch, nullptr);
+    const auto* controls = touch->GetComponent<content::ui::TouchControls>();
+    ASSERT_NE(controls, nullptr);
+    const engine::DrawingSurface surface = engine::RenderServer::Of(engine()).surface();
+    for (const engine::GameObject* control : {controls->joystick, controls->jumpButton, controls->slideButton}) {
+        const engine::ScreenRect area = *engine::OverlaySystem::LayoutRect(*control, surface);
+        for (const auto* image : hud->GetComponentsInChildren<engine::UiImage>()) {
+            const engine::GameObject* object = image->gameObject();
+            if (touch->IsAncestorOf(object) || object == hud) continue;
+            EXPECT_FALSE(Overlap(area, *engine::OverlaySystem::LayoutRect(*object, surface)))
+                << control->name() << " covers " << object->name();
         }
     }
 }

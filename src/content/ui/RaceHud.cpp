@@ -17,7 +17,7 @@ namespace {
 
 using engine::TextAnchor;
 
-constexpr float kLadderHeight = 360.0f;
+constexpr float kLadderHeight = 300.0f;
 // The local runner's bar stands out by its width; the others are narrower.
 constexpr float kOwnBarWidth = 22.0f;
 constexpr float kBarWidth = 12.0f;
@@ -46,7 +46,7 @@ void AddNumbers(engine::GameObject& hud) {
 void AddProgressLadder(engine::GameObject& hud, const SlotColors& colors) {
     const float width = kOwnBarWidth + 3.0f * (kBarWidth + kBarGap);
     engine::GameObject* ladder =
-        Element("Progress Ladder", &hud, {0.0f, 0.5f}, {0.0f, 0.5f}, {24.0f, 24.0f}, {width, kLadderHeight + 14.0f});
+        Element("Progress Ladder", &hud, {0.0f, 0.5f}, {0.0f, 0.5f}, {24.0f, -30.0f}, {width, kLadderHeight + 14.0f});
     // The finish line over the bars.
     AddImage(Element("Finish Line", ladder, {0.0f, 0.0f}, {0.0f, 0.0f}, {-4.0f, 0.0f}, {width + 8.0f, 4.0f}),
              palette::kWhite, 2.0f);

@@ -56,7 +56,7 @@ engine::GameObject* BuildTouchControls(engine::GameObject& parent) {
 
     // Over the lanes, between the joystick and the buttons: a tap there punches.
     controls->punchArea = Element("Punch Area", root, {0.5f, 0.56f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {560.0f, 330.0f});
-    AddImage(controls->punchArea, glm::vec4(1.0f, 1.0f, 1.0f, 0.1f), 24.0f);
+    AddImage(controls->punchArea, glm::vec4(1.0f, 1.0f, 1.0f, 0.07f), 24.0f);
 
     controls->joystick = Element("Joystick", root, {0.0f, 1.0f}, {0.0f, 1.0f}, {40.0f, -36.0f},
                                  {kJoystickSize, kJoystickSize});
