@@ -8,6 +8,8 @@
 #include "content/race/RaceCameras.h"
 #include "content/runner/RunnerTemplates.h"
 #include "content/track/LevelTrack.h"
+#include "content/ui/ConnectedPlayerTemplates.h"
+#include "content/ui/RaceCanvas.h"
 
 #include "engine/render/Camera.h"
 #include "engine/render/CameraBrain.h"
@@ -129,6 +131,9 @@ void BuildLevelScene(const std::string& level, rampion::LevelSceneSettings setti
     runner::RegisterRunnerTemplates(engine::Engine::Get());
     auto* spawner = engine::GameObject::Create("Player Controller")->AddComponent<rampion::PlayerController>();
     spawner->cameraBlendingController = race::BuildRaceCameras();
+    // The race display and its screens; the countdown's tiles are made from templates.
+    ui::RegisterConnectedPlayerTemplates(engine::Engine::Get());
+    ui::BuildRaceCanvas(settings.assignment.get());
     engine::GameObject::Create(rampion::kLevelSceneSettingsObject)
         ->AddComponent<rampion::LevelSceneSettingsHolder>()
         ->settings = std::move(settings);

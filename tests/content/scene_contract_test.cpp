@@ -4,6 +4,12 @@
 
 #include "content/Scenes.h"
 #include "engine/anim/Animator.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/UiCanvas.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiText.h"
+#include "game/ui/UIController.h"
+#include "shared/match/PlayerType.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/VirtualCamera.h"
@@ -24,6 +30,7 @@
 #include "shared/net/LobbyMessages.h"
 #include "shared/persistence/GameData.h"
 #include <chrono>
+#include <string_view>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -41,6 +48,82 @@ protected:
             EXPECT_EQ(entry.text.find("not found"), std::string::npos) << where << ": " << entry.text;
             EXPECT_NE(entry.level, engine::LogLevel::Error) << where << ": " << entry.text;
         }
+    }
+    // The race canvas's objects the screen controller finds by name, each below the screen it is
+    // looked up under ("" for the canvas itself), and what the controller takes from it.
+    enum class Kind { Object, Text, Slider, Image };
+    struct Named {
+        const char* under;
+        const char* name;
+        Kind kind;
+    };
+    static const std::vector<Named>& RaceCanvasObjects() {
+        static const char* kHud = "Screen - Displays & Controls";
+        static const char* kBox = "Screen - Message Box";
+        static const std::vector<Named> objects = {
+            {"", kHud, Kind::Object}, {kHud, "Points Text", Kind::Text}, {kHud, "Distance Text", Kind::Text},
+            {kHud, "Time Text", Kind::Text}, {kHud, "Distance 1", Kind::Slider}, {kHud, "Distance 2", Kind::Slider},
+            {kHud, "Distance 3", Kind::Slider}, {kHud, "Distance 4", Kind::Slider},
+            {kHud, "Outter Ring Filled", Kind::Image}, {kHud, "Power Text", Kind::Text},
+            {"", "Screen - Countdown", Kind::Object}, {"Screen - Countdown", "Text Countdown", Kind::Text},
+            {"Screen - Countdown", "Background Bar", Kind::Object}, {"", "Screen - Tutorial Movement", Kind::Object},
+            {"", "Screen - Tutorial Slide", Kind::Object}, {"", "Screen - Tutorial Jump", Kind::Object},
+            {"", "Screen - Tutorial Punch", Kind::Object}, {"", kBox, Kind::Object},
+            {kBox, "Button OK", Kind::Object}, {kBox, "Succeeded - Image", Kind::Image},
+            {kBox, "Cancelled - Image", Kind::Image}, {kBox, "Ad watched - Image", Kind::Image},
+            {kBox, "No Connection - Text", Kind::Text}, {kBox, "Existing Purchase Pending - Text", Kind::Text},
+            {kBox, "Payment Declined - Text", Kind::Text}, {kBox, "Product unavailable - Text", Kind::Text},
+            {kBox, "Purchasing unavailable - Text", Kind::Text}, {kBox, "Signature invalid - Text", Kind::Text},
+            {kBox, "User cancelled - Text", Kind::Text}, {kBox, "Duplicate Transaction - Text", Kind::Text},
+            {kBox, "Ad watched - Text", Kind::Text}, {kBox, "Ad skipped - Text", Kind::Text},
+            {kBox, "Purchase Succeeded - Text", Kind::Text}, {kBox, "Purchase Failed - Text", Kind::Text},
+            {kBox, "Restore Purchases Succeeded - Text", Kind::Text}, {kBox, "Restore Purchases Failed - Text", Kind::Text},
+            {kBox, "Server Error - Text", Kind::Text}, {kBox, "Server Info - Text", Kind::Text},
+            {kBox, "Restore Purchase Confirmation - Text", Kind::Text}, {kBox, "Button Yes", Kind::Object},
+            {kBox, "Button No", Kind::Object}, {"", "Screen - Search Players", Kind::Object},
+            {"Screen - Search Players", "Button Close", Kind::Object}, {"", "Screen - Loading Level", Kind::Object},
+            {"Screen - Loading Level", "Progress Bar Progress", Kind::Image},
+        };
+        return objects;
+    }
+    void ExpectTheRaceCanvas(const std::string& level) {
+        engine::GameObject* canvas = engine::Find("Race Canvas");
+        ASSERT_NE(canvas, nullptr) << level;
+        ASSERT_NE(canvas->GetComponent<engine::UiCanvas>(), nullptr);
+        EXPECT_EQ(canvas->GetComponent<engine::UiCanvas>()->referenceHeight, 720.0f);
+        engine::GameObject* controller = engine::Find("UI Controller");
+        ASSERT_NE(controller, nullptr) << level;
+        ASSERT_NE(controller->GetComponent<rampion::UIController>(), nullptr);
+        EXPECT_EQ(controller->GetComponent<rampion::UIController>()->gameCanvas, canvas);
+        for (const Named& named : RaceCanvasObjects()) {
+            SCOPED_TRACE(level + ": " + named.name);
+            engine::GameObject* parent = *named.under ? canvas->FindDescendant(named.under) : canvas;
+            ASSERT_NE(parent, nullptr) << named.under;
+            const engine::GameObject* object = parent->FindDescendant(named.name);
+            ASSERT_NE(object, nullptr);
+            if (named.kind == Kind::Text) {
+                EXPECT_NE(object->GetComponent<engine::UiText>(), nullptr);
+            }
+            if (named.kind == Kind::Image) {
+                EXPECT_NE(object->GetComponent<engine::UiImage>(), nullptr);
+            }
+            if (named.kind == Kind::Slider) {
+                ASSERT_NE(object->GetComponent<engine::Slider>(), nullptr);
+                EXPECT_NE(object->GetComponent<engine::Slider>()->fillImage, nullptr);
+            }
+            // Every screen is shown and hidden through its animator's triggers.
+            if (std::string_view(named.name).starts_with("Screen - ")) {
+                const auto* animator = object->GetComponent<engine::Animator>();
+                ASSERT_NE(animator, nullptr);
+                EXPECT_TRUE(animator->HasParameter("Show"));
+                EXPECT_TRUE(animator->HasParameter("Hide"));
+            }
+        }
+        const auto* number = canvas->FindDescendant("Text Countdown")->GetComponent<engine::Animator>();
+        ASSERT_NE(number, nullptr);
+        EXPECT_TRUE(number->HasParameter("Show"));
+        for (const std::string& character : rampion::PlayerType::GetClientValues())
+            EXPECT_NE(engine_->LoadTemplate("Prefabs/Players/Connected " + character), nullptr) << character;
     }
     static constexpr int32_t kTileCount = 80;
     static std::shared_ptr<const rampion::JoinMatchMessage> FourRunners(const std::string& level) {
@@ -106,6 +189,7 @@ TEST_F(SceneContractTest, BootMenuAndEveryLevelLoadAndRunCleanly) {
             ASSERT_NE(camera.Get(), nullptr) << level;
             EXPECT_EQ(camera->follow.Get(), model) << camera->name();
         }
+        ExpectTheRaceCanvas(level);
         ExpectNoFailedLookups(capture, level);
     }
 }
