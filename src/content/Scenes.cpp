@@ -8,6 +8,7 @@
 #include "content/race/RaceCameras.h"
 #include "content/runner/RunnerTemplates.h"
 #include "content/track/LevelTrack.h"
+#include "content/ui/TouchControls.h"
 #include "content/ui/ConnectedPlayerTemplates.h"
 #include "content/ui/RaceCanvas.h"
 
@@ -162,6 +163,7 @@ autoplay::MenuDriver* FindMenuDriver() {
 }
 
 void RegisterScenes(engine::Engine& engine, BootOptions options) {
+    ui::ForceTouchControls(options.touchControls);
     // The spawner gives each opponent its match index and, online, switches its computer driver
     // off; the opponents' components are on the "NPC" templates.
     rampion::RunnerHooks::UseOpponent<rampion::OtherPlayer>();

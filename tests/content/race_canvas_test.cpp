@@ -243,6 +243,7 @@ std::map<std::string, std::string> ReadTextTable(const std::string& language) {
     std::string line;
     while (std::getline(file, line)) {
         EXPECT_EQ(line.find('\r'), std::string::npos) << language << ": " << line;
+        if (line.empty()) continue;  // a line without "=" is no entry; blank lines part the blocks
         const std::size_t equals = line.find('=');
         if (equals == std::string::npos) {
             ADD_FAILURE() << language << ": not key=value: " << line;
@@ -270,7 +271,7 @@ TEST_F(RaceCanvasTest, EveryFixedTextHasItsWordsInEnglishAndGerman) {
         }
     }
     for (const char* key : {"Tutorial Movement", "Tutorial Slide", "Tutorial Jump", "Tutorial Punch", "Button OK",
-                            "Button Yes", "Button No", "Button Close", "No Connection"})
+                            "Button Yes", "Button No", "Button Close", "Message No Connection"})
         EXPECT_EQ(keys.count(key), 1u) << key;
     // The server's texts are not the table's.
     for (const char* name : {"Server Error - Text", "Server Info - Text"})

@@ -88,10 +88,10 @@ std::shared_ptr<const engine::AnimatorController> CountdownPopController() {
 }
 
 void MakeTriggerPanel(engine::GameObject& panel) {
-    auto* group = panel.AddComponent<engine::CanvasGroup>();
+    // The group takes the clips' "Alpha" track itself, whichever of the two comes first.
+    panel.AddComponent<engine::CanvasGroup>();
     panel.AddComponent<rampion::AnimationEventReceiver>();
-    auto* animator = panel.AddComponent<engine::Animator>(TriggerPanelController());
-    animator->BindVec4(kAlpha, [group](const glm::vec4& value) { group->alpha = value.x; });
+    panel.AddComponent<engine::Animator>(TriggerPanelController());
 }
 
 }  // namespace content::ui

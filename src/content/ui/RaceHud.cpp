@@ -11,6 +11,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiText.h"
+#include "game/ui/UISpecialPowerButtonController.h"
 
 namespace content::ui {
 namespace {
@@ -83,7 +84,10 @@ void AddSpecialPowerButton(engine::GameObject& hud) {
     // The hole that makes the sweep a ring.
     AddImage(Element("Ring Hole", button, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {kSize - 22.0f, kSize - 22.0f}),
              palette::kCard, (kSize - 22.0f) * 0.5f);
-    AddText(FullElement("Power Text", button), "0", {.size = 30.0f, .bold = true, .outline = 2.0f});
+    engine::UiText* power = AddText(FullElement("Power Text", button), "0", {.size = 30.0f, .bold = true, .outline = 2.0f});
+    auto* controller = button->AddComponent<rampion::UISpecialPowerButtonController>();
+    controller->outterRingFilled = ring;
+    controller->powerText = power;
 }
 
 }  // namespace

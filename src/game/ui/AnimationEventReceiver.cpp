@@ -11,6 +11,8 @@
 
 namespace rampion {
 
+AnimationEventReceiver::~AnimationEventReceiver() = default;
+
 void AnimationEventReceiver::PlayAudio(int index) {
     if (index < 0 || static_cast<size_t>(index) >= clips.size()) {
         engine::log::Error("PlayAudio: no clip " + std::to_string(index) + " on " +

@@ -17,6 +17,10 @@ public:
     engine::AudioSource* source = nullptr;
     std::vector<engine::AudioClip*> clips;
 
+    // Defined with the method table, which must be linked wherever the class is used: the
+    // animation events find these methods by name through it.
+    ~AnimationEventReceiver() override;
+
     void PlayAudio(int index);
     void PlayerProfileHideFinished();
     // The last frame of a panel's hide animation: the panel goes back to its place and off.

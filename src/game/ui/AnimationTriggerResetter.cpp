@@ -2,8 +2,11 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/MethodTable.h"
+#include "engine/scene/Instantiator.h"
 
 namespace rampion {
+
+void AnimationTriggerResetter::RemapReferences(const engine::InstanceMap& map) { animator = map.RemapAs(animator); }
 
 void AnimationTriggerResetter::ResetTrigger(const std::string& triggerName) {
     if (animator) animator->ResetTrigger(triggerName);

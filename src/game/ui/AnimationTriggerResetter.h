@@ -18,7 +18,8 @@ public:
 
     void ResetTrigger(const std::string& triggerName);
 
-    void RemapReferences(const engine::InstanceMap& map) override { animator = map.RemapAs(animator); }
+    // Out of line, beside the method table, so that the table is linked wherever the class is.
+    void RemapReferences(const engine::InstanceMap& map) override;
 };
 
 }  // namespace rampion
