@@ -15,6 +15,7 @@
 #include <boost/beast/websocket/ssl.hpp>
 #include <fmt/format.h>
 
+#include "LobbyRequestParser.h"
 #include "LobbyRoutes.h"
 #include "ServerLog.h"
 
@@ -57,7 +58,9 @@ public:
     void Run(Request request) {
         ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
         ws_.read_message_max(kMaxFrame);
-        ws_.async_accept(request, [self = this->shared_from_this()](beast::error_code error) { self->OnAccept(error); });
+        ws_.async_accept(request, [self = this->shared_from_this()](beast::error_code error) {
+            self->Guarded([&] { self->OnAccept(error); });
+        });
     }
 
     void Send(std::string text) {
@@ -77,7 +80,22 @@ private:
 
     void Read() {
         ws_.async_read(buffer_,
-                       [self = this->shared_from_this()](beast::error_code error, size_t) { self->OnRead(error); });
+                       [self = this->shared_from_this()](beast::error_code error, size_t) {
+                           self->Guarded([&] { self->OnRead(error); });
+                       });
+    }
+
+    // Whatever a frame sets off, its failure ends this session alone, never the server.
+    template <class F>
+    void Guarded(F&& step) {
+        try {
+            step();
+        } catch (const std::exception& error) {
+            shared_->rejects.Reject(RejectReason::FailedConnection, source_, error.what());
+            beast::error_code ignored;
+            beast::get_lowest_layer(ws_).socket().close(ignored);
+            Close();
+        }
     }
 
     void OnRead(beast::error_code error) {
@@ -137,7 +155,7 @@ public:
             Tcp().expires_after(kTlsHandshakeTimeout);
             stream_.async_handshake(asio::ssl::stream_base::server,
                                     [self = this->shared_from_this()](beast::error_code error) {
-                                        self->OnHandshake(error);
+                                        self->Guarded([&] { self->OnHandshake(error); });
                                     });
         } else {
             Read();
@@ -167,11 +185,24 @@ private:
     }
 
     void Read() {
-        parser_.emplace();
-        parser_->body_limit(kMaxLobbyRequestBody);
+        parser_.emplace(kMaxLobbyRequestBody);
         Tcp().expires_after(kRequestTimeout);
         http::async_read(stream_, buffer_, *parser_,
-                         [self = this->shared_from_this()](beast::error_code error, size_t) { self->OnRead(error); });
+                         [self = this->shared_from_this()](beast::error_code error, size_t) {
+                             self->Guarded([&] { self->OnRead(error); });
+                         });
+    }
+
+    // Whatever a request sets off, its failure ends this connection alone, never the server.
+    template <class F>
+    void Guarded(F&& step) {
+        try {
+            step();
+        } catch (const std::exception& error) {
+            shared_->rejects.Reject(RejectReason::FailedConnection, source_, error.what());
+            beast::error_code ignored;
+            Tcp().socket().close(ignored);
+        }
     }
 
     void OnRead(beast::error_code error) {
@@ -204,11 +235,13 @@ private:
     void Respond(Response response) {
         response_ = std::make_shared<Response>(std::move(response));
         http::async_write(stream_, *response_, [self = this->shared_from_this()](beast::error_code error, size_t) {
-            const bool keepAlive = self->response_->keep_alive();
-            self->response_.reset();
-            if (error) return self->Close();
-            if (!keepAlive) return self->Shutdown();
-            self->Read();
+            self->Guarded([&] {
+                const bool keepAlive = self->response_->keep_alive();
+                self->response_.reset();
+                if (error) return self->Close();
+                if (!keepAlive) return self->Shutdown();
+                self->Read();
+            });
         });
     }
 
@@ -229,8 +262,8 @@ private:
 
     Stream stream_;
     std::shared_ptr<LobbyHttp::Shared> shared_;
-    beast::flat_buffer buffer_;
-    std::optional<http::request_parser<http::string_body>> parser_;
+    beast::flat_buffer buffer_{kMaxLobbyReadBuffer};
+    std::optional<LobbyRequestParser> parser_;
     std::shared_ptr<Response> response_;
     std::string source_;
 };
@@ -275,8 +308,12 @@ void LobbyHttp::Accept() {
     acceptor_.async_accept([this](beast::error_code error, tcp::socket socket) {
         if (shared_->stopped) return;
         if (!error) {
-            if (shared_->tls) std::make_shared<HttpSession<TlsStream>>(std::move(socket), shared_)->Start();
-            else std::make_shared<HttpSession<PlainStream>>(std::move(socket), shared_)->Start();
+            try {
+                if (shared_->tls) std::make_shared<HttpSession<TlsStream>>(std::move(socket), shared_)->Start();
+                else std::make_shared<HttpSession<PlainStream>>(std::move(socket), shared_)->Start();
+            } catch (const std::exception& failure) {
+                shared_->rejects.Reject(RejectReason::FailedConnection, "unknown", failure.what());
+            }
         }
         Accept();
     });

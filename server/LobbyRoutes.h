@@ -11,15 +11,13 @@
 #include <boost/beast/http/string_body.hpp>
 
 #include "Lobby.h"
+#include "LobbyRequestParser.h"
 #include "ServerMetrics.h"
 
 namespace rampion::server {
 
 using LobbyRequest = boost::beast::http::request<boost::beast::http::string_body>;
 using LobbyResponse = boost::beast::http::response<boost::beast::http::string_body>;
-
-// The largest request body the port reads; a login body is a few dozen bytes.
-constexpr size_t kMaxLobbyRequestBody = 8 * 1024;
 
 // The WebSocket's path.
 constexpr std::string_view kRunnerPath = "/runner";

@@ -7,6 +7,9 @@
 #include <boost/beast/http.hpp>
 #include <fmt/format.h>
 
+#include "LobbyRequestParser.h"
+#include "ServerLog.h"
+
 namespace rampion::server {
 
 namespace asio = boost::asio;
@@ -25,13 +28,22 @@ public:
 
     void Run() {
         stream_.expires_after(kMetricsRequestTimeout);
-        http::async_read(stream_, buffer_, request_, [self = shared_from_this()](beast::error_code error, size_t) {
-            if (!error) self->Respond();
+        http::async_read(stream_, buffer_, parser_, [self = shared_from_this()](beast::error_code error, size_t) {
+            if (error) return;
+            try {
+                self->Respond();
+            } catch (const std::exception& failure) {
+                // One scraper's request never ends the process and its races.
+                log::Warning(std::string("A metrics request failed: ") + failure.what());
+                beast::error_code ignored;
+                self->stream_.socket().close(ignored);
+            }
         });
     }
 
 private:
     void Respond() {
+        const auto& request_ = parser_.get();
         const std::string target(request_.target());
         response_.version(request_.version());
         response_.set(http::field::server, "rampion-server");
@@ -58,8 +70,8 @@ private:
 
     beast::tcp_stream stream_;
     const ServerMetrics& metrics_;
-    beast::flat_buffer buffer_;
-    http::request<http::string_body> request_;
+    beast::flat_buffer buffer_{kMaxLobbyReadBuffer};
+    LobbyRequestParser parser_{kMaxLobbyRequestBody};
     http::response<http::string_body> response_;
 };
 
@@ -92,7 +104,13 @@ void MetricsHttp::Stop() {
 void MetricsHttp::Accept() {
     acceptor_.async_accept([this, stopped = stopped_](beast::error_code error, tcp::socket socket) {
         if (*stopped) return;
-        if (!error) std::make_shared<MetricsSession>(std::move(socket), metrics_)->Run();
+        if (!error) {
+            try {
+                std::make_shared<MetricsSession>(std::move(socket), metrics_)->Run();
+            } catch (const std::exception& failure) {
+                log::Warning(std::string("A metrics connection failed: ") + failure.what());
+            }
+        }
         Accept();
     });
 }

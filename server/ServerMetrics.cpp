@@ -19,6 +19,7 @@ std::string_view ToString(RejectReason reason) {
         case RejectReason::MalformedFrame: return "malformed_frame";
         case RejectReason::UnknownMessage: return "unknown_message";
         case RejectReason::OutdatedVersion: return "outdated_version";
+        case RejectReason::FailedConnection: return "failed_connection";
         case RejectReason::Count: break;
     }
     return "unknown";

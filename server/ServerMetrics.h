@@ -26,6 +26,8 @@ enum class RejectReason {
     MalformedFrame,
     UnknownMessage,
     OutdatedVersion,
+    // A connection whose handling failed; it alone was closed.
+    FailedConnection,
     Count,
 };
 std::string_view ToString(RejectReason reason);

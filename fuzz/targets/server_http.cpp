@@ -2,7 +2,8 @@
 // other (keep-alive and pipelining), read by the same Beast parser with the same limits as the
 // server, then answered by the same routes. Every answer must be a well-formed response that
 // says what it means (a readable token after a login), and a WebSocket upgrade is admitted only
-// with a token the lobby issued.
+// with a token the lobby issued. Whatever the bytes, no exception leaves the connection: one that
+// did would end the server.
 #include <optional>
 #include <sstream>
 #include <string>
@@ -18,6 +19,7 @@
 
 #include "FuzzTarget.h"
 #include "Lobby.h"
+#include "LobbyRequestParser.h"
 #include "LobbyRoutes.h"
 #include "ServerLog.h"
 #include "TrackRun.h"
@@ -41,8 +43,7 @@ std::string_view View(boost::beast::string_view text) { return {text.data(), tex
 // One request from the front of `rest` as the server's reader takes it; none when the bytes end
 // first or break the grammar or a limit (the server then closes the connection).
 std::optional<LobbyRequest> ReadRequest(std::string_view& rest) {
-    http::request_parser<http::string_body> parser;
-    parser.body_limit(kMaxLobbyRequestBody);
+    LobbyRequestParser parser(kMaxLobbyRequestBody);
     boost::beast::error_code error;
     while (!parser.is_done()) {
         const size_t used = parser.put(boost::asio::buffer(rest.data(), rest.size()), error);
@@ -104,6 +105,28 @@ void CheckAdmission(const LobbyRequest& request, const std::variant<TokenHolder,
     FUZZ_CHECK(known, "an upgrade admitted without an issued token: " + std::string(header));
 }
 
+// One connection's requests, as the server's session takes them.
+void Serve(std::string_view rest, Lobby& lobby, const ServerMetrics& metrics, std::vector<std::string>& issued,
+           Millis now) {
+    for (int served = 0; served < 32 && !rest.empty(); ++served) {
+        const std::optional<LobbyRequest> request = ReadRequest(rest);
+        if (!request) break;
+        now += 250;
+        if (boost::beast::websocket::is_upgrade(*request)) {
+            const auto admitted = AdmitLobbyUpgrade(*request, lobby, kSource, now);
+            CheckAdmission(*request, admitted, issued);
+            // Admitted, the connection speaks WebSocket from here; a refusal that keeps it alive
+            // (another path) is followed by more HTTP.
+            const auto* refusal = std::get_if<LobbyResponse>(&admitted);
+            if (refusal == nullptr || !refusal->keep_alive()) break;
+            continue;
+        }
+        const LobbyResponse response = AnswerLobbyRequest(*request, lobby, metrics, kSource, now);
+        CheckAnswer(*request, response, lobby, issued, now);
+        if (!response.keep_alive()) break;
+    }
+}
+
 }  // namespace
 
 RR_FUZZ_TARGET(server_http) {
@@ -130,22 +153,10 @@ RR_FUZZ_TARGET(server_http) {
     for (size_t at = input.find(kTokenMark); at != std::string::npos; at = input.find(kTokenMark, at + issued[0].size()))
         input.replace(at, kTokenMark.size(), issued[0]);
     std::string_view rest(input);
-    for (int served = 0; served < 32 && !rest.empty(); ++served) {
-        const std::optional<LobbyRequest> request = ReadRequest(rest);
-        if (!request) break;
-        now += 250;
-        if (boost::beast::websocket::is_upgrade(*request)) {
-            const auto admitted = AdmitLobbyUpgrade(*request, lobby, kSource, now);
-            CheckAdmission(*request, admitted, issued);
-            // Admitted, the connection speaks WebSocket from here; a refusal that keeps it alive
-            // (another path) is followed by more HTTP.
-            const auto* refusal = std::get_if<LobbyResponse>(&admitted);
-            if (refusal == nullptr || !refusal->keep_alive()) break;
-            continue;
-        }
-        const LobbyResponse response = AnswerLobbyRequest(*request, lobby, metrics, kSource, now);
-        CheckAnswer(*request, response, lobby, issued, now);
-        if (!response.keep_alive()) break;
+    try {
+        Serve(rest, lobby, metrics, issued, now);
+    } catch (const std::exception& error) {
+        FUZZ_CHECK(false, std::string("an exception left the connection: ") + error.what());
     }
     return 0;
 }
