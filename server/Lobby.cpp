@@ -138,30 +138,31 @@ void Lobby::TellNoMatch(const Searcher& to) {
     Send(to, NoMatchFoundMessage());
 }
 
-void Lobby::OnFrame(ConnectionId connection, std::string_view text, Millis now) {
+bool Lobby::OnFrame(ConnectionId connection, std::string_view text, Millis now) {
     const auto found = connections_.find(connection);
-    if (found == connections_.end()) return;
+    if (found == connections_.end()) return false;
     Connection& state = found->second;
     ServerMessage envelope;
     try {
         envelope = ServerMessage::FromJson(text);
     } catch (const std::exception& error) {
         rejects_.Reject(RejectReason::MalformedFrame, state.source, error.what());
-        return;
+        return false;
     }
     if (envelope.type != FindMatchMessage::kTypeName) {
         rejects_.Reject(RejectReason::UnknownMessage, state.source,
                         fmt::format("message type \"{}\"", CleanText(envelope.type, 40)));
-        return;
+        return false;
     }
     FindMatchMessage request;
     try {
         request = FindMatchMessage::FromJson(envelope.payload);
     } catch (const std::exception& error) {
         rejects_.Reject(RejectReason::MalformedFrame, state.source, error.what());
-        return;
+        return false;
     }
     OnFindMatch(connection, state, request, now);
+    return true;
 }
 
 ServerLockDownMessage Lobby::LockDownMessage() const {

@@ -77,7 +77,8 @@ public:
     std::optional<TokenHolder> Authorize(std::string_view authorizationHeader, std::string_view source, Millis now);
 
     ConnectionId Connect(const TokenHolder& holder, std::string source, SendFunction send);
-    void OnFrame(ConnectionId connection, std::string_view text, Millis now);
+    // False when the frame was turned away (counted and logged).
+    bool OnFrame(ConnectionId connection, std::string_view text, Millis now);
     void Disconnect(ConnectionId connection);
 
     // Forms matches and answers players that waited too long.

@@ -17,6 +17,7 @@
 
 #include "LobbyRequestParser.h"
 #include "LobbyRoutes.h"
+#include "SendQueue.h"
 #include "ServerLog.h"
 
 namespace rampion::server {
@@ -39,6 +40,9 @@ struct LobbyHttp::Shared {
 namespace {
 
 constexpr size_t kMaxFrame = 16 * 1024;
+// A client's frames the lobby turns away before it closes the session: a real client sends a
+// few well-formed ones, a broken or hostile one keeps going.
+constexpr int kMaxRejectedFrames = 16;
 constexpr auto kRequestTimeout = std::chrono::seconds(30);
 constexpr auto kTlsHandshakeTimeout = std::chrono::seconds(10);
 
@@ -64,8 +68,11 @@ public:
     }
 
     void Send(std::string text) {
-        outbox_.push_back(std::move(text));
-        if (outbox_.size() == 1) Write();
+        if (dropped_) return;
+        if (!outbox_.Push(std::move(text)))
+            return Drop(RejectReason::SessionFellBehind,
+                        fmt::format("{} frames, {} bytes not read", outbox_.frames(), outbox_.bytes()));
+        if (outbox_.frames() == 1) Write();
     }
 
 private:
@@ -98,28 +105,49 @@ private:
         }
     }
 
+    // Ends the session at once, without the closing handshake (a client that does not read would
+    // not take it either). The lobby hears of it when the pending read fails, never from inside
+    // one of its own calls that sent the frame.
+    void Drop(RejectReason reason, std::string_view detail) {
+        if (dropped_) return;
+        dropped_ = true;
+        shared_->rejects.Reject(reason, source_, detail);
+        outbox_.Clear();
+        beast::error_code ignored;
+        beast::get_lowest_layer(ws_).socket().close(ignored);
+    }
+
     void OnRead(beast::error_code error) {
         if (error) {
-            if (error == websocket::error::message_too_big)
+            if (error == websocket::error::message_too_big) {
                 shared_->rejects.Reject(RejectReason::MalformedFrame, source_, "frame too large");
+            } else if (error.category() == beast::error_code(websocket::error::closed).category() &&
+                       error != websocket::error::closed) {
+                shared_->rejects.Reject(RejectReason::WebSocketProtocol, source_, error.message());
+            }
             Close();
             return;
         }
-        if (shared_->stopped) return;
+        if (shared_->stopped || dropped_) return;
+        bool accepted = false;
         if (!ws_.got_text()) {
             shared_->rejects.Reject(RejectReason::MalformedFrame, source_, "binary frame");
         } else {
-            shared_->lobby.OnFrame(*connection_, beast::buffers_to_string(buffer_.data()), SteadyNowMs());
+            accepted = shared_->lobby.OnFrame(*connection_, beast::buffers_to_string(buffer_.data()), SteadyNowMs());
         }
         buffer_.consume(buffer_.size());
+        if (!accepted && ++rejectedFrames_ >= kMaxRejectedFrames) {
+            Drop(RejectReason::TooManyRejectedFrames, fmt::format("{} frames turned away", rejectedFrames_));
+            return Close();
+        }
         Read();
     }
 
     void Write() {
         ws_.text(true);
         ws_.async_write(asio::buffer(outbox_.front()), [self = this->shared_from_this()](beast::error_code error, size_t) {
-            if (error) return self->Close();
-            self->outbox_.pop_front();
+            if (error || self->dropped_) return self->Close();
+            self->outbox_.Pop();
             if (!self->outbox_.empty()) self->Write();
         });
     }
@@ -134,7 +162,9 @@ private:
     TokenHolder holder_;
     std::string source_;
     beast::flat_buffer buffer_;
-    std::deque<std::string> outbox_;
+    SendQueue outbox_;
+    int rejectedFrames_ = 0;
+    bool dropped_ = false;
     std::optional<ConnectionId> connection_;
 };
 

@@ -20,6 +20,9 @@ std::string_view ToString(RejectReason reason) {
         case RejectReason::UnknownMessage: return "unknown_message";
         case RejectReason::OutdatedVersion: return "outdated_version";
         case RejectReason::FailedConnection: return "failed_connection";
+        case RejectReason::WebSocketProtocol: return "websocket_protocol";
+        case RejectReason::SessionFellBehind: return "session_fell_behind";
+        case RejectReason::TooManyRejectedFrames: return "too_many_rejected_frames";
         case RejectReason::Count: break;
     }
     return "unknown";

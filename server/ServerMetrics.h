@@ -28,6 +28,12 @@ enum class RejectReason {
     OutdatedVersion,
     // A connection whose handling failed; it alone was closed.
     FailedConnection,
+    // A WebSocket that broke the protocol (a bad opcode, an unmasked frame, ...).
+    WebSocketProtocol,
+    // Lobby sessions closed: one whose client let its answers pile up unread, one that kept
+    // sending frames the lobby turned away.
+    SessionFellBehind,
+    TooManyRejectedFrames,
     Count,
 };
 std::string_view ToString(RejectReason reason);

@@ -60,6 +60,7 @@ protected:
         thread.join();
     }
 
+public:
     static ServerOptions DefaultOptions() {
         ServerOptions options;
         options.bind = "127.0.0.1";
@@ -68,6 +69,8 @@ protected:
         options.matchSize = 2;
         return options;
     }
+
+protected:
 
     std::string Exchange(const std::string& bytes) { return ExchangeRaw(io, server->lobbyPort(), bytes); }
 
