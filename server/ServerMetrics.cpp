@@ -13,6 +13,7 @@ std::string_view ToString(RejectReason reason) {
         case RejectReason::UndecodablePayload: return "undecodable_payload";
         case RejectReason::RateLimited: return "rate_limited";
         case RejectReason::BadEvent: return "bad_event";
+        case RejectReason::AddressMoveRefused: return "address_move_refused";
         case RejectReason::MalformedRequest: return "malformed_request";
         case RejectReason::BadToken: return "bad_token";
         case RejectReason::MalformedLogin: return "malformed_login";
@@ -34,6 +35,7 @@ std::string_view ToString(DropReason reason) {
         case DropReason::OldSequence: return "old_sequence";
         case DropReason::FarSequence: return "far_sequence";
         case DropReason::EndedMatch: return "ended_match";
+        case DropReason::MovePending: return "address_move_pending";
         case DropReason::Count: break;
     }
     return "unknown";

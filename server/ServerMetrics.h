@@ -19,6 +19,9 @@ enum class RejectReason {
     UndecodablePayload,
     RateLimited,
     BadEvent,
+    // A runner's datagram from another address while its own is still heard from, or too far
+    // ahead or out of order for a runner that moved.
+    AddressMoveRefused,
     // Lobby.
     MalformedRequest,
     BadToken,
@@ -39,7 +42,8 @@ enum class RejectReason {
 std::string_view ToString(RejectReason reason);
 
 // Datagrams that were well-formed but carried nothing new.
-enum class DropReason { Duplicate, OldSequence, FarSequence, EndedMatch, Count };
+// MovePending: from a runner's new address, held until it has proven itself.
+enum class DropReason { Duplicate, OldSequence, FarSequence, EndedMatch, MovePending, Count };
 std::string_view ToString(DropReason reason);
 
 enum class ClampKind { Meters, LateralPosition, NotFinite, Count };
