@@ -46,6 +46,8 @@ LobbyConfig EmbeddedServer::MakeLobbyConfig(const ServerOptions& options) const 
     config.minimumVersion = options.minVersion;
     config.lockdownLevel = options.lockdownLevel;
     config.tileCount = options.tileCount;
+    config.loginsPerSecond = 5.0;
+    config.loginBurst = 60.0;
     return config;
 }
 
@@ -113,7 +115,8 @@ void EmbeddedServer::BuildShared(const ServerOptions& options, Notices notices) 
         lobbyPort_ = http_->port();
         log::Info(fmt::format("Lobby {} on {}:{}, {} runners a match", id, options.bind, lobbyPort_, options.matchSize));
     } else {
-        metricsHttp_ = std::make_unique<MetricsHttp>(io_, options.bind, options.lobbyPort, metrics_);
+        metricsHttp_ = std::make_unique<MetricsHttp>(io_, options.bind, options.lobbyPort, metrics_,
+                                                     [this] { return !feed_ || feed_->reachable(); });
         lobbyPort_ = metricsHttp_->port();
         log::Info(fmt::format("Metrics on {}:{}", options.bind, lobbyPort_));
     }

@@ -242,11 +242,26 @@ private:
             if (error != beast::error::timeout && error != asio::error::operation_aborted &&
                 error != asio::error::connection_reset && error != asio::ssl::error::stream_truncated)
                 shared_->rejects.Reject(RejectReason::MalformedRequest, source_, error.message());
+            if (SpeaksHttp(error)) return Respond(MakeMalformedRequestResponse());
             return Close();
         }
         Request request = parser_->release();
         if (websocket::is_upgrade(request)) return Upgrade(std::move(request));
         Respond(Handle(request));
+    }
+
+    // Whether the client broke HTTP's grammar or a limit while speaking it, and is told so. Bytes
+    // that are no HTTP at all (a TLS hello on the plain port, say) get no answer.
+    bool SpeaksHttp(beast::error_code error) const {
+        if (error.category() != beast::error_code(http::error::bad_method).category()) return false;
+        if (error == http::error::partial_message || error == http::error::end_of_stream) return false;
+        // Past the method, it was HTTP; a request line that is not one is answered only when it
+        // starts like a method would.
+        if (error != http::error::bad_method) return true;
+        const auto data = buffer_.cdata();
+        if (data.size() == 0) return false;
+        const char first = *static_cast<const char*>(data.data());
+        return first >= 'A' && first <= 'Z';
     }
 
     void Upgrade(Request request) {

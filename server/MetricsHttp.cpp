@@ -24,7 +24,8 @@ constexpr auto kMetricsRequestTimeout = std::chrono::seconds(10);
 // One request, one answer, then the connection closes: a scraper asks rarely.
 class MetricsSession : public std::enable_shared_from_this<MetricsSession> {
 public:
-    MetricsSession(tcp::socket socket, const ServerMetrics& metrics) : stream_(std::move(socket)), metrics_(metrics) {}
+    MetricsSession(tcp::socket socket, const ServerMetrics& metrics, std::function<bool()> health)
+        : stream_(std::move(socket)), metrics_(metrics), health_(std::move(health)) {}
 
     void Run() {
         stream_.expires_after(kMetricsRequestTimeout);
@@ -48,10 +49,17 @@ private:
         response_.version(request_.version());
         response_.set(http::field::server, "rampion-server");
         response_.keep_alive(false);
-        if (target == "/healthz") {
+        const bool read = request_.method() == http::verb::get || request_.method() == http::verb::head;
+        if ((target == "/healthz" || target == "/metrics") && !read) {
+            response_.result(http::status::method_not_allowed);
+            response_.set(http::field::allow, "GET, HEAD");
+            response_.set(http::field::content_type, "text/plain");
+            response_.body() = "GET, HEAD only\n";
+        } else if (target == "/healthz") {
+            // The races running here go on without Redis; only new ones cannot reach this server.
             response_.result(http::status::ok);
             response_.set(http::field::content_type, "text/plain");
-            response_.body() = "ok\n";
+            response_.body() = health_ && !health_() ? "ok\nredis: cannot be reached, no new matches come here\n" : "ok\n";
         } else if (target == "/metrics") {
             response_.result(http::status::ok);
             response_.set(http::field::content_type, "text/plain; version=0.0.4; charset=utf-8");
@@ -62,6 +70,7 @@ private:
             response_.body() = "not found\n";
         }
         response_.prepare_payload();
+        if (request_.method() == http::verb::head) response_.body().clear();
         http::async_write(stream_, response_, [self = shared_from_this()](beast::error_code, size_t) {
             beast::error_code ignored;
             self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
@@ -70,6 +79,7 @@ private:
 
     beast::tcp_stream stream_;
     const ServerMetrics& metrics_;
+    std::function<bool()> health_;
     beast::flat_buffer buffer_{kMaxLobbyReadBuffer};
     LobbyRequestParser parser_{kMaxLobbyRequestBody};
     http::response<http::string_body> response_;
@@ -78,8 +88,8 @@ private:
 }  // namespace
 
 MetricsHttp::MetricsHttp(asio::io_context& io, const std::string& bindAddress, uint16_t port,
-                         const ServerMetrics& metrics)
-    : acceptor_(io), metrics_(metrics) {
+                         const ServerMetrics& metrics, std::function<bool()> health)
+    : acceptor_(io), metrics_(metrics), health_(std::move(health)) {
     try {
         const tcp::endpoint endpoint(asio::ip::make_address(bindAddress), port);
         acceptor_.open(endpoint.protocol());
@@ -106,7 +116,7 @@ void MetricsHttp::Accept() {
         if (*stopped) return;
         if (!error) {
             try {
-                std::make_shared<MetricsSession>(std::move(socket), metrics_)->Run();
+                std::make_shared<MetricsSession>(std::move(socket), metrics_, health_)->Run();
             } catch (const std::exception& failure) {
                 log::Warning(std::string("A metrics connection failed: ") + failure.what());
             }

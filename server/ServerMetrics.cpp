@@ -20,6 +20,8 @@ std::string_view ToString(RejectReason reason) {
         case RejectReason::MalformedFrame: return "malformed_frame";
         case RejectReason::UnknownMessage: return "unknown_message";
         case RejectReason::OutdatedVersion: return "outdated_version";
+        case RejectReason::LoginRateLimited: return "login_rate_limited";
+        case RejectReason::TooManySessions: return "too_many_sessions";
         case RejectReason::FailedConnection: return "failed_connection";
         case RejectReason::WebSocketProtocol: return "websocket_protocol";
         case RejectReason::SessionFellBehind: return "session_fell_behind";

@@ -29,6 +29,9 @@ enum class RejectReason {
     MalformedFrame,
     UnknownMessage,
     OutdatedVersion,
+    // Logins beyond what one address may make; upgrades of a token whose sessions are all open.
+    LoginRateLimited,
+    TooManySessions,
     // A connection whose handling failed; it alone was closed.
     FailedConnection,
     // A WebSocket that broke the protocol (a bad opcode, an unmasked frame, ...).

@@ -59,12 +59,14 @@ std::optional<LobbyRequest> ReadRequest(std::string_view& rest) {
 }
 
 // The response as it goes out, read back by a client's parser.
-http::response<http::string_body> OverTheWire(const LobbyResponse& response) {
+// `head`: the answer to a HEAD request, whose length describes a body that does not follow.
+http::response<http::string_body> OverTheWire(const LobbyResponse& response, bool head) {
     std::ostringstream out;
     out << response;
     const std::string bytes = out.str();
     http::response_parser<http::string_body> parser;
     parser.eager(true);
+    parser.skip(head);
     boost::beast::error_code error;
     parser.put(boost::asio::buffer(bytes), error);
     if (!parser.is_done()) parser.put_eof(error);
@@ -75,9 +77,11 @@ http::response<http::string_body> OverTheWire(const LobbyResponse& response) {
 void CheckAnswer(const LobbyRequest& request, const LobbyResponse& response, Lobby& lobby,
                  std::vector<std::string>& issued, Millis now) {
     const unsigned status = response.result_int();
-    FUZZ_CHECK(status == 200 || status == 400 || status == 404 || status == 405 || status == 503,
+    FUZZ_CHECK(status == 200 || status == 400 || status == 404 || status == 405 || status == 429 || status == 503,
                "an answer with status " + std::to_string(status));
-    const auto received = OverTheWire(response);
+    const bool head = request.method() == http::verb::head;
+    FUZZ_CHECK(!head || response.body().empty(), "an answer to HEAD with a body");
+    const auto received = OverTheWire(response, head);
     FUZZ_CHECK(received.result_int() == status && received.body() == response.body(),
                "the response changed on the wire");
     if (View(request.target()) != "/id/anonymous" || status != 200) return;
@@ -93,9 +97,10 @@ void CheckAdmission(const LobbyRequest& request, const std::variant<TokenHolder,
                     const std::vector<std::string>& issued) {
     if (const auto* refusal = std::get_if<LobbyResponse>(&admitted)) {
         const unsigned status = refusal->result_int();
-        FUZZ_CHECK(status == 401 || status == 404, "an upgrade refused with " + std::to_string(status));
+        FUZZ_CHECK(status == 401 || status == 404 || status == 429 || status == 503,
+                   "an upgrade refused with " + std::to_string(status));
         FUZZ_CHECK(status != 401 || !refusal->keep_alive(), "a refused upgrade keeps its connection");
-        OverTheWire(*refusal);
+        OverTheWire(*refusal, request.method() == http::verb::head);
         return;
     }
     FUZZ_CHECK(View(request.target()) == kRunnerPath, "an upgrade admitted at " + std::string(View(request.target())));
