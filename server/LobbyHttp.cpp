@@ -1,6 +1,8 @@
 #include "LobbyHttp.h"
 
+#include <algorithm>
 #include <deque>
+#include <unordered_map>
 #include <optional>
 #include <type_traits>
 #include <stdexcept>
@@ -34,10 +36,36 @@ struct LobbyHttp::Shared {
     RejectLog& rejects;
     // Set: every connection speaks TLS (https, wss).
     std::shared_ptr<asio::ssl::context> tls;
+    LobbyHttpLimits limits;
     bool stopped = false;
+    // Open connections, HTTP or WebSocket, in all and by address.
+    size_t open = 0;
+    std::unordered_map<std::string, size_t> openByAddress;
 };
 
 namespace {
+
+// One connection's place in the counts, for as long as the connection lives (an upgraded one
+// takes it along).
+class ConnectionSlot {
+public:
+    ConnectionSlot(std::shared_ptr<LobbyHttp::Shared> shared, std::string address)
+        : shared_(std::move(shared)), address_(std::move(address)) {
+        ++shared_->open;
+        ++shared_->openByAddress[address_];
+    }
+    ~ConnectionSlot() {
+        --shared_->open;
+        const auto found = shared_->openByAddress.find(address_);
+        if (--found->second == 0) shared_->openByAddress.erase(found);
+    }
+    ConnectionSlot(const ConnectionSlot&) = delete;
+    ConnectionSlot& operator=(const ConnectionSlot&) = delete;
+
+private:
+    std::shared_ptr<LobbyHttp::Shared> shared_;
+    std::string address_;
+};
 
 constexpr size_t kMaxFrame = 16 * 1024;
 // A client's frames the lobby turns away before it closes the session: a real client sends a
@@ -56,8 +84,13 @@ using Response = LobbyResponse;
 template <class Stream>
 class WebSocketSession : public std::enable_shared_from_this<WebSocketSession<Stream>> {
 public:
-    WebSocketSession(Stream stream, std::shared_ptr<LobbyHttp::Shared> shared, TokenHolder holder, std::string source)
-        : ws_(std::move(stream)), shared_(std::move(shared)), holder_(std::move(holder)), source_(std::move(source)) {}
+    WebSocketSession(Stream stream, std::shared_ptr<LobbyHttp::Shared> shared, TokenHolder holder, std::string source,
+                     std::unique_ptr<ConnectionSlot> slot)
+        : ws_(std::move(stream)),
+          shared_(std::move(shared)),
+          holder_(std::move(holder)),
+          source_(std::move(source)),
+          slot_(std::move(slot)) {}
 
     void Run(Request request) {
         ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
@@ -163,6 +196,7 @@ private:
     std::string source_;
     beast::flat_buffer buffer_;
     SendQueue outbox_;
+    std::unique_ptr<ConnectionSlot> slot_;
     int rejectedFrames_ = 0;
     bool dropped_ = false;
     std::optional<ConnectionId> connection_;
@@ -173,12 +207,12 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
 public:
     static constexpr bool kTls = std::is_same_v<Stream, TlsStream>;
 
-    HttpSession(tcp::socket socket, std::shared_ptr<LobbyHttp::Shared> shared)
-        : stream_(MakeStream(std::move(socket), *shared)), shared_(std::move(shared)) {
-        boost::system::error_code error;
-        const auto remote = Tcp().socket().remote_endpoint(error);
-        source_ = error ? std::string("unknown") : remote.address().to_string();
-    }
+    HttpSession(tcp::socket socket, std::shared_ptr<LobbyHttp::Shared> shared, std::string source,
+                std::unique_ptr<ConnectionSlot> slot)
+        : stream_(MakeStream(std::move(socket), *shared)),
+          shared_(std::move(shared)),
+          source_(std::move(source)),
+          slot_(std::move(slot)) {}
 
     void Start() {
         if constexpr (kTls) {
@@ -269,7 +303,7 @@ private:
         if (auto* refusal = std::get_if<Response>(&admitted)) return Respond(std::move(*refusal));
         Tcp().expires_never();
         std::make_shared<WebSocketSession<Stream>>(std::move(stream_), shared_, std::get<TokenHolder>(admitted),
-                                                   source_)
+                                                   source_, std::move(slot_))
             ->Run(std::move(request));
     }
 
@@ -311,15 +345,18 @@ private:
     std::optional<LobbyRequestParser> parser_;
     std::shared_ptr<Response> response_;
     std::string source_;
+    std::unique_ptr<ConnectionSlot> slot_;
 };
 
 }  // namespace
 
 LobbyHttp::LobbyHttp(asio::io_context& io, const std::string& bindAddress, uint16_t port, Lobby& lobby,
-                     ServerMetrics& metrics, RejectLog& rejects, std::shared_ptr<asio::ssl::context> tls)
+                     ServerMetrics& metrics, RejectLog& rejects, std::shared_ptr<asio::ssl::context> tls,
+                     LobbyHttpLimits limits)
     : acceptor_(io),
       timer_(io),
-      shared_(std::make_shared<Shared>(Shared{lobby, metrics, rejects, std::move(tls)})) {
+      acceptRetry_(io),
+      shared_(std::make_shared<Shared>(Shared{lobby, metrics, rejects, std::move(tls), limits, false, 0, {}})) {
     try {
         const tcp::endpoint endpoint(asio::ip::make_address(bindAddress), port);
         acceptor_.open(endpoint.protocol());
@@ -347,19 +384,60 @@ void LobbyHttp::Stop() {
     boost::system::error_code ignored;
     acceptor_.close(ignored);
     timer_.cancel();
+    acceptRetry_.cancel();
 }
 
 void LobbyHttp::Accept() {
     acceptor_.async_accept([this](beast::error_code error, tcp::socket socket) {
-        if (shared_->stopped) return;
-        if (!error) {
-            try {
-                if (shared_->tls) std::make_shared<HttpSession<TlsStream>>(std::move(socket), shared_)->Start();
-                else std::make_shared<HttpSession<PlainStream>>(std::move(socket), shared_)->Start();
-            } catch (const std::exception& failure) {
-                shared_->rejects.Reject(RejectReason::FailedConnection, "unknown", failure.what());
-            }
+        if (shared_->stopped || error == asio::error::operation_aborted) return;
+        if (error) return BackOff(error);
+        if (acceptBackoff_ > 0) {
+            log::Info(fmt::format("Lobby port: accepting connections again ({} open)", shared_->open));
+            acceptBackoff_ = 0;
         }
+        Admit(std::move(socket));
+        Accept();
+    });
+}
+
+void LobbyHttp::Admit(tcp::socket socket) {
+    try {
+        boost::system::error_code error;
+        const auto remote = socket.remote_endpoint(error);
+        // Gone before it was accepted: nothing to serve.
+        if (error) return;
+        std::string source = remote.address().to_string();
+        const LobbyHttpLimits& limits = shared_->limits;
+        const auto found = shared_->openByAddress.find(source);
+        const size_t fromHere = found == shared_->openByAddress.end() ? 0 : found->second;
+        if (shared_->open >= limits.maxConnections || fromHere >= limits.maxConnectionsPerAddress) {
+            // Closed at once: every descriptor kept for one more would be one fewer for a player.
+            shared_->rejects.Reject(RejectReason::ConnectionLimit, source,
+                                    fmt::format("{} connections open, {} from this address", shared_->open, fromHere));
+            socket.close(error);
+            return;
+        }
+        auto slot = std::make_unique<ConnectionSlot>(shared_, source);
+        if (shared_->tls)
+            std::make_shared<HttpSession<TlsStream>>(std::move(socket), shared_, std::move(source), std::move(slot))->Start();
+        else
+            std::make_shared<HttpSession<PlainStream>>(std::move(socket), shared_, std::move(source), std::move(slot))
+                ->Start();
+    } catch (const std::exception& failure) {
+        shared_->rejects.Reject(RejectReason::FailedConnection, "unknown", failure.what());
+    }
+}
+
+void LobbyHttp::BackOff(const boost::system::error_code& error) {
+    // Out of descriptors, most likely: accepting again at once would fail again at once and keep
+    // a core busy doing so. Said once, tried again later and later until it works.
+    if (acceptBackoff_ == 0)
+        log::Error(fmt::format("Lobby port: cannot accept connections ({}, {} open); retrying", error.message(),
+                               shared_->open));
+    acceptBackoff_ = acceptBackoff_ == 0 ? kFirstAcceptRetry : std::min<Millis>(acceptBackoff_ * 2, kLastAcceptRetry);
+    acceptRetry_.expires_after(std::chrono::milliseconds(acceptBackoff_));
+    acceptRetry_.async_wait([this](boost::system::error_code waited) {
+        if (shared_->stopped || waited == asio::error::operation_aborted) return;
         Accept();
     });
 }

@@ -89,7 +89,7 @@ private:
 
 MetricsHttp::MetricsHttp(asio::io_context& io, const std::string& bindAddress, uint16_t port,
                          const ServerMetrics& metrics, std::function<bool()> health)
-    : acceptor_(io), metrics_(metrics), health_(std::move(health)) {
+    : acceptor_(io), retry_(io), metrics_(metrics), health_(std::move(health)) {
     try {
         const tcp::endpoint endpoint(asio::ip::make_address(bindAddress), port);
         acceptor_.open(endpoint.protocol());
@@ -109,11 +109,23 @@ void MetricsHttp::Stop() {
     *stopped_ = true;
     boost::system::error_code ignored;
     acceptor_.close(ignored);
+    retry_.cancel();
 }
 
 void MetricsHttp::Accept() {
     acceptor_.async_accept([this, stopped = stopped_](beast::error_code error, tcp::socket socket) {
-        if (*stopped) return;
+        if (*stopped || error == asio::error::operation_aborted) return;
+        if (error) {
+            // Out of descriptors, most likely: tried again in a moment rather than at once.
+            if (!acceptFailing_) log::Error("Metrics port: cannot accept connections (" + error.message() + "); retrying");
+            acceptFailing_ = true;
+            retry_.expires_after(std::chrono::milliseconds(200));
+            retry_.async_wait([this, stopped](boost::system::error_code waited) {
+                if (!*stopped && !waited) Accept();
+            });
+            return;
+        }
+        acceptFailing_ = false;
         if (!error) {
             try {
                 std::make_shared<MetricsSession>(std::move(socket), metrics_, health_)->Run();

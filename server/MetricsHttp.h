@@ -8,6 +8,7 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 
 #include "ServerMetrics.h"
 
@@ -28,6 +29,8 @@ private:
     void Accept();
 
     boost::asio::ip::tcp::acceptor acceptor_;
+    boost::asio::steady_timer retry_;
+    bool acceptFailing_ = false;
     const ServerMetrics& metrics_;
     std::function<bool()> health_;
     std::shared_ptr<bool> stopped_ = std::make_shared<bool>(false);

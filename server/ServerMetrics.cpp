@@ -22,6 +22,7 @@ std::string_view ToString(RejectReason reason) {
         case RejectReason::OutdatedVersion: return "outdated_version";
         case RejectReason::LoginRateLimited: return "login_rate_limited";
         case RejectReason::TooManySessions: return "too_many_sessions";
+        case RejectReason::ConnectionLimit: return "connection_limit";
         case RejectReason::FailedConnection: return "failed_connection";
         case RejectReason::WebSocketProtocol: return "websocket_protocol";
         case RejectReason::SessionFellBehind: return "session_fell_behind";

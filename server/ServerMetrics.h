@@ -32,6 +32,8 @@ enum class RejectReason {
     // Logins beyond what one address may make; upgrades of a token whose sessions are all open.
     LoginRateLimited,
     TooManySessions,
+    // A connection past the port's limits, closed at once.
+    ConnectionLimit,
     // A connection whose handling failed; it alone was closed.
     FailedConnection,
     // A WebSocket that broke the protocol (a bad opcode, an unmasked frame, ...).
