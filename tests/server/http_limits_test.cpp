@@ -12,6 +12,7 @@
 #include "LobbyRequestParser.h"
 #include "LoopbackServer.h"
 #include "MetricsHttp.h"
+#include "RedisTestServer.h"
 
 namespace server_test {
 namespace {
@@ -96,6 +97,24 @@ TEST(MetricsPort, ALongTrailerIsRefusedAndThePortGoesOn) {
     serverIo.stop();
     thread.join();
     EXPECT_EQ(refused.find("200 OK"), std::string::npos);
+    EXPECT_NE(health.find("HTTP/1.1 200 OK"), std::string::npos) << health;
+}
+
+// A match-only process: its races run on a thread of their own, and no request on its metrics
+// port may end it.
+TEST(MatchOnlyProcess, ALongTrailerOnItsMetricsPortLeavesItServing) {
+    RR_START_REDIS(redis);
+    log::SetStdoutEnabled(false);
+    ServerOptions options = LoopbackServer::DefaultOptions();
+    options.redis = redis.url();
+    options.noLobby = true;
+    EmbeddedServer server(options);
+    std::thread serving([&] { server.Run(); });
+    boost::asio::io_context io;
+    ExchangeRaw(io, server.lobbyPort(), LongTrailerRequest());
+    const std::string health = ExchangeRaw(io, server.lobbyPort(), "GET /healthz HTTP/1.1\r\nHost: a\r\n\r\n");
+    server.Stop();
+    serving.join();
     EXPECT_NE(health.find("HTTP/1.1 200 OK"), std::string::npos) << health;
 }
 
