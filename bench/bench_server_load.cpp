@@ -40,6 +40,7 @@
 #include <boost/asio/ip/address_v4.hpp>
 #include <boost/asio/post.hpp>
 
+#include "Lobby.h"
 #include "MatchKey.h"
 #include "MatchServer.h"
 #include "MatchUdp.h"
@@ -482,6 +483,35 @@ void BM_UdpEcho(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UdpEcho)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+class NoMatchHost final : public rampion::server::MatchHost {
+public:
+    void CreateMatch(rampion::server::MatchSetup, rampion::server::Millis) override {}
+};
+
+// Anonymous logins at the lobby with this many tokens alive: the cost of one must not grow with
+// the tokens issued before it (each login's time moves on a little, so tokens also expire as
+// they would in a lobby that has run for a while).
+void BM_LobbyLogins(benchmark::State& state) {
+    using namespace rampion::server;
+    const auto live = static_cast<size_t>(state.range(0));
+    ServerMetrics metrics;
+    RejectLog rejects(metrics, [] { return Millis{0}; });
+    auto random = MakeSeededRandom(77);
+    NoMatchHost host;
+    LobbyConfig config;
+    // Every token lives as long as `live` logins take, so the store holds about `live` of them.
+    config.tokenLifetime = static_cast<Millis>(live);
+    Lobby lobby(config, *random, host, metrics, rejects);
+    Millis now = 0;
+    for (size_t i = 0; i < live; ++i) lobby.Login(R"({"nickname":"Warm"})", "10.0.0.1", now++);
+    for (auto _ : state) {
+        const LoginReply reply = lobby.Login(R"({"nickname":"Ringo"})", "10.0.0.1", now++);
+        benchmark::DoNotOptimize(reply.body.data());
+    }
+    state.counters["logins_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LobbyLogins)->ArgName("live_tokens")->Arg(1000)->Arg(100000);
 
 }  // namespace
 

@@ -20,6 +20,19 @@ namespace {
 
 Millis SecondsToMillis(double seconds) { return static_cast<Millis>(std::llround(seconds * 1000.0)); }
 
+// Runs `io` until it is stopped. A handler that throws has already lost its own connection; the
+// thread goes on serving everyone else.
+void RunUntilStopped(boost::asio::io_context& io, const char* name) {
+    for (;;) {
+        try {
+            io.run();
+            return;
+        } catch (const std::exception& error) {
+            log::Error(fmt::format("The {} thread caught a failure and goes on: {}", name, error.what()));
+        }
+    }
+}
+
 }  // namespace
 
 LobbyConfig EmbeddedServer::MakeLobbyConfig(const ServerOptions& options) const {
@@ -33,6 +46,8 @@ LobbyConfig EmbeddedServer::MakeLobbyConfig(const ServerOptions& options) const 
     config.minimumVersion = options.minVersion;
     config.lockdownLevel = options.lockdownLevel;
     config.tileCount = options.tileCount;
+    config.loginsPerSecond = 5.0;
+    config.loginBurst = 60.0;
     return config;
 }
 
@@ -100,7 +115,8 @@ void EmbeddedServer::BuildShared(const ServerOptions& options, Notices notices) 
         lobbyPort_ = http_->port();
         log::Info(fmt::format("Lobby {} on {}:{}, {} runners a match", id, options.bind, lobbyPort_, options.matchSize));
     } else {
-        metricsHttp_ = std::make_unique<MetricsHttp>(io_, options.bind, options.lobbyPort, metrics_);
+        metricsHttp_ = std::make_unique<MetricsHttp>(io_, options.bind, options.lobbyPort, metrics_,
+                                                     [this] { return !feed_ || feed_->reachable(); });
         lobbyPort_ = metricsHttp_->port();
         log::Info(fmt::format("Metrics on {}:{}", options.bind, lobbyPort_));
     }
@@ -118,8 +134,19 @@ void EmbeddedServer::Run() {
     if (metricsHttp_) metricsHttp_->Start();
     if (feed_) feed_->Start();
     std::thread matchThread;
-    if (matchIo_) matchThread = std::thread([this] { matchIo_->run(); });
-    io_.run();
+    if (matchIo_) matchThread = std::thread([this] { RunUntilStopped(*matchIo_, "match server"); });
+    // However the lobby's thread leaves, the match thread is stopped and joined first: a thread
+    // left running would end the process on the way out.
+    struct JoinMatchThread {
+        EmbeddedServer& server;
+        std::thread& thread;
+        ~JoinMatchThread() {
+            if (!thread.joinable()) return;
+            server.matchIo_->stop();
+            thread.join();
+        }
+    } joinMatchThread{*this, matchThread};
+    RunUntilStopped(io_, "lobby");
     if (matchThread.joinable()) matchThread.join();
     if (feed_) feed_->Stop();
 }

@@ -1,5 +1,7 @@
 #include "Lobby.h"
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 #include <utility>
 
@@ -65,7 +67,24 @@ Lobby::Lobby(LobbyConfig config, RandomSource& random, LobbyBackends backends, S
       queue_(std::move(backends.queue)),
       matchServers_(std::move(backends.matchServers)) {}
 
+bool Lobby::AdmitLogin(std::string_view source, Millis now) {
+    if (config_.loginsPerSecond <= 0.0) return true;
+    auto [it, inserted] = loginBuckets_.try_emplace(std::string(source), LoginBucket{config_.loginBurst, now});
+    LoginBucket& bucket = it->second;
+    bucket.tokens = std::min(config_.loginBurst,
+                             bucket.tokens + static_cast<double>(now - bucket.at) * config_.loginsPerSecond / 1000.0);
+    bucket.at = now;
+    if (bucket.tokens < 1.0) return false;
+    bucket.tokens -= 1.0;
+    return true;
+}
+
 LoginReply Lobby::Login(std::string_view body, std::string_view source, Millis now) {
+    if (!AdmitLogin(source, now)) {
+        rejects_.Reject(RejectReason::LoginRateLimited, source, "more logins than players behind one address make");
+        const int wait = static_cast<int>(std::ceil(1.0 / std::max(config_.loginsPerSecond, 0.001)));
+        return {429, R"({"error":"too many logins, please try again later"})", wait};
+    }
     std::string nickname;
     try {
         const auto request = nlohmann::json::parse(body);
@@ -82,37 +101,64 @@ LoginReply Lobby::Login(std::string_view body, std::string_view source, Millis n
     const auto token = tokens_->Issue(cleaned, now);
     if (!token) {
         log::Error(fmt::format("Login of \"{}\" from {} refused: no token can be stored now", cleaned, source));
-        return {503, R"({"error":"logins are unavailable, please try again later"})"};
+        return {503, R"({"error":"logins are unavailable, please try again later"})", 1};
     }
     nlohmann::ordered_json reply;
     reply["token"] = *token;
+    // Counted, not logged: a line each would cost more than the login.
     metrics_.logins.fetch_add(1);
-    log::Info(fmt::format("Login of \"{}\" from {}", cleaned, source));
     return {200, reply.dump()};
 }
 
 std::optional<TokenHolder> Lobby::Authorize(std::string_view authorizationHeader, std::string_view source,
-                                            Millis now) {
+                                            Millis now, AdmitRefusal* refusal) {
+    AdmitRefusal ignored;
+    AdmitRefusal& why = refusal ? *refusal : ignored;
+    why = AdmitRefusal::BadToken;
     const std::string_view header = TrimSpaces(authorizationHeader);
     const size_t space = header.find(' ');
     if (header.empty() || space == std::string_view::npos || !EqualsIgnoringCase(header.substr(0, space), "Bearer")) {
         rejects_.Reject(RejectReason::BadToken, source, "no bearer token");
         return std::nullopt;
     }
-    const auto holder = tokens_->Find(TrimSpaces(header.substr(space + 1)), now);
-    if (!holder) rejects_.Reject(RejectReason::BadToken, source, "unknown or expired token");
+    const std::string_view token = TrimSpaces(header.substr(space + 1));
+    bool unavailable = false;
+    auto holder = tokens_->Find(token, now, &unavailable);
+    if (!holder) {
+        if (unavailable) {
+            // Not the token's fault: the client is asked to come back, not to log in again.
+            why = AdmitRefusal::Unavailable;
+            return std::nullopt;
+        }
+        rejects_.Reject(RejectReason::BadToken, source, "unknown or expired token");
+        return std::nullopt;
+    }
+    holder->token = std::string(token);
+    if (const auto found = sessionsByToken_.find(holder->token);
+        found != sessionsByToken_.end() && found->second >= config_.sessionsPerToken) {
+        rejects_.Reject(RejectReason::TooManySessions, source, "a token with all its lobby sessions open");
+        why = AdmitRefusal::TooManySessions;
+        return std::nullopt;
+    }
+    why = AdmitRefusal::None;
     return holder;
 }
 
 ConnectionId Lobby::Connect(const TokenHolder& holder, std::string source, SendFunction send) {
     const ConnectionId id = nextConnection_++;
-    connections_[id] = Connection{std::move(source), holder.nickname, std::move(send)};
+    connections_[id] = Connection{std::move(source), holder.nickname, std::move(send), holder.token};
+    if (!holder.token.empty()) ++sessionsByToken_[holder.token];
     UpdateGauges();
     return id;
 }
 
 void Lobby::Disconnect(ConnectionId connection) {
     queue_->Remove(connection);
+    if (const auto found = connections_.find(connection); found != connections_.end() && !found->second.token.empty()) {
+        if (const auto held = sessionsByToken_.find(found->second.token);
+            held != sessionsByToken_.end() && --held->second <= 0)
+            sessionsByToken_.erase(held);
+    }
     connections_.erase(connection);
     UpdateGauges();
 }
@@ -138,30 +184,31 @@ void Lobby::TellNoMatch(const Searcher& to) {
     Send(to, NoMatchFoundMessage());
 }
 
-void Lobby::OnFrame(ConnectionId connection, std::string_view text, Millis now) {
+bool Lobby::OnFrame(ConnectionId connection, std::string_view text, Millis now) {
     const auto found = connections_.find(connection);
-    if (found == connections_.end()) return;
+    if (found == connections_.end()) return false;
     Connection& state = found->second;
     ServerMessage envelope;
     try {
         envelope = ServerMessage::FromJson(text);
     } catch (const std::exception& error) {
         rejects_.Reject(RejectReason::MalformedFrame, state.source, error.what());
-        return;
+        return false;
     }
     if (envelope.type != FindMatchMessage::kTypeName) {
         rejects_.Reject(RejectReason::UnknownMessage, state.source,
                         fmt::format("message type \"{}\"", CleanText(envelope.type, 40)));
-        return;
+        return false;
     }
     FindMatchMessage request;
     try {
         request = FindMatchMessage::FromJson(envelope.payload);
     } catch (const std::exception& error) {
         rejects_.Reject(RejectReason::MalformedFrame, state.source, error.what());
-        return;
+        return false;
     }
     OnFindMatch(connection, state, request, now);
+    return true;
 }
 
 ServerLockDownMessage Lobby::LockDownMessage() const {
@@ -206,6 +253,11 @@ void Lobby::Advance(Millis now) {
     if (now - lastPrune_ >= kPruneInterval) {
         tokens_->Prune(now);
         lastPrune_ = now;
+        // A full bucket is the same as none.
+        if (config_.loginsPerSecond > 0.0) std::erase_if(loginBuckets_, [&](const auto& item) {
+            return item.second.tokens + static_cast<double>(now - item.second.at) * config_.loginsPerSecond / 1000.0 >=
+                   config_.loginBurst;
+        });
     }
     for (LobbyMail& mail : queue_->TakeMail()) SendText(mail.connection, std::move(mail.frame));
     MatchmakingOutcome outcome = queue_->Advance(now);

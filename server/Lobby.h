@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "MatchQueue.h"
 #include "MatchServerDirectory.h"
@@ -37,6 +38,13 @@ struct LobbyConfig {
     // Above 0 the lobby matches nobody and tells every searching player so.
     int32_t lockdownLevel = 0;
     Millis tokenLifetime = 60 * 60 * 1000;
+    // Logins one address may make a second, and the burst it may save up; 0: no limit. A player
+    // logs in once a session, a household behind one router a few times.
+    double loginsPerSecond = 0.0;
+    double loginBurst = 60.0;
+    // Lobby sessions one token may hold at once: a client that reconnects before the server has
+    // noticed its old session gone needs a second.
+    int sessionsPerToken = 2;
     // The track parameters of every match, the game's own defaults.
     int32_t tileCount = 80;
     int32_t maxHeightLevel = 50;
@@ -54,7 +62,12 @@ struct LobbyBackends {
 struct LoginReply {
     int status = 200;
     std::string body;
+    // For 429 and 503: seconds until it is worth trying again.
+    int retryAfterS = 0;
 };
+
+// Why an upgrade's token was not admitted.
+enum class AdmitRefusal { None, BadToken, TooManySessions, Unavailable };
 
 class Lobby {
 public:
@@ -74,10 +87,13 @@ public:
     LoginReply Login(std::string_view body, std::string_view source, Millis now);
     // The holder of the bearer token in an Authorization header, or none (then counted and
     // logged, without the token).
-    std::optional<TokenHolder> Authorize(std::string_view authorizationHeader, std::string_view source, Millis now);
+    // `refusal`, when given, says why there is none.
+    std::optional<TokenHolder> Authorize(std::string_view authorizationHeader, std::string_view source, Millis now,
+                                         AdmitRefusal* refusal = nullptr);
 
     ConnectionId Connect(const TokenHolder& holder, std::string source, SendFunction send);
-    void OnFrame(ConnectionId connection, std::string_view text, Millis now);
+    // False when the frame was turned away (counted and logged).
+    bool OnFrame(ConnectionId connection, std::string_view text, Millis now);
     void Disconnect(ConnectionId connection);
 
     // Forms matches and answers players that waited too long.
@@ -85,6 +101,9 @@ public:
     // From now on the lobby is locked down at `level` (0 opens it again); searching players are
     // told and leave the queue.
     void SetLockDown(int32_t level);
+
+    // Whether the lobby can serve: it can reach the store of its tokens.
+    bool Healthy() { return tokens_->Healthy(); }
 
     size_t connections() const { return connections_.size(); }
     size_t searching() const { return queue_->waiting(); }
@@ -95,7 +114,14 @@ private:
         std::string source;
         std::string nickname;
         SendFunction send;
+        std::string token;
     };
+    struct LoginBucket {
+        double tokens = 0.0;
+        Millis at = 0;
+    };
+
+    bool AdmitLogin(std::string_view source, Millis now);
 
     void Send(ConnectionId connection, const LobbyMessage& message);
     void SendText(ConnectionId connection, std::string text);
@@ -118,6 +144,8 @@ private:
     std::map<ConnectionId, Connection> connections_;
     ConnectionId nextConnection_ = 1;
     Millis lastPrune_ = 0;
+    std::unordered_map<std::string, LoginBucket> loginBuckets_;
+    std::unordered_map<std::string, int> sessionsByToken_;
 };
 
 }  // namespace rampion::server

@@ -11,6 +11,7 @@
 #include <boost/beast/http/string_body.hpp>
 
 #include "Lobby.h"
+#include "LobbyRequestParser.h"
 #include "ServerMetrics.h"
 
 namespace rampion::server {
@@ -18,21 +19,22 @@ namespace rampion::server {
 using LobbyRequest = boost::beast::http::request<boost::beast::http::string_body>;
 using LobbyResponse = boost::beast::http::response<boost::beast::http::string_body>;
 
-// The largest request body the port reads; a login body is a few dozen bytes.
-constexpr size_t kMaxLobbyRequestBody = 8 * 1024;
-
 // The WebSocket's path.
 constexpr std::string_view kRunnerPath = "/runner";
 
 LobbyResponse MakeLobbyResponse(const LobbyRequest& request, boost::beast::http::status status,
                                 std::string contentType, std::string body);
 
+// The answer to bytes the reader could not take for a request; the connection then closes.
+LobbyResponse MakeMalformedRequestResponse();
+
 // The answer to a request that is not a WebSocket upgrade.
 LobbyResponse AnswerLobbyRequest(const LobbyRequest& request, Lobby& lobby, const ServerMetrics& metrics,
                                  std::string_view source, Millis now);
 
 // A WebSocket upgrade: the holder of its token, who may open a session, or the refusal to send
-// (404 for another path, 401 without a valid token; the connection then closes).
+// (404 for another path, 401 without a valid token, 429 for a token whose sessions are all open,
+// 503 while the tokens cannot be looked up; the connection then closes).
 std::variant<TokenHolder, LobbyResponse> AdmitLobbyUpgrade(const LobbyRequest& request, Lobby& lobby,
                                                            std::string_view source, Millis now);
 

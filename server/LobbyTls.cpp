@@ -32,7 +32,14 @@ std::shared_ptr<ssl::context> LoadLobbyTls(const std::string& certificateFile, c
     CheckReadable(keyFile, "key");
     auto context = std::make_shared<ssl::context>(ssl::context::tls_server);
     context->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 | ssl::context::no_sslv3 |
-                         ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1);
+                         ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1 | ssl::context::no_compression);
+    // TLS 1.2 only with forward secrecy and an AEAD cipher (TLS 1.3 has nothing else): no CBC
+    // suites, no static RSA key exchange. The server picks, so a client's weaker wish loses.
+    SSL_CTX_set_options(context->native_handle(), SSL_OP_CIPHER_SERVER_PREFERENCE);
+    if (SSL_CTX_set_cipher_list(context->native_handle(), "ECDHE+AESGCM:ECDHE+CHACHA20:!aNULL") != 1) {
+        ERR_clear_error();
+        throw TlsSetupError("this OpenSSL offers no ECDHE suite with AES-GCM or ChaCha20");
+    }
     boost::system::error_code error;
     // The key before the certificate: OpenSSL then drops a key that does not match rather than
     // failing with a message about the key file, and the check below names the pair.

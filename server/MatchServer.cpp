@@ -14,6 +14,14 @@ namespace {
 constexpr Millis kHousekeepingInterval = 10 * 1000;
 // No longer in the queue: taken out to be stepped, or ended.
 constexpr Millis kUnqueued = std::numeric_limits<Millis>::max();
+// A runner's address gives way only after this much silence: a client whose router rebinds it
+// goes quiet for a moment, a runner in the race sends some 25 datagrams a second.
+constexpr Millis kMoveAfterSilence = 2000;
+// The new address proves itself with this many datagrams, each numbered above the last...
+constexpr int kMoveDatagrams = 3;
+// ...and none further ahead of the runner's last than a client gets before the match lets it go
+// as silent (5 s at some 25 a second, with room): far below what one bound address may leap.
+constexpr uint32_t kMaxMoveLeap = 256;
 }  // namespace
 
 std::string ToString(const UdpEndpoint& endpoint) {
@@ -102,15 +110,19 @@ void MatchServer::OnDatagram(ByteView datagram, const UdpEndpoint& from, Millis 
         return;
     }
     RunnerLink& link = entry.links[index];
+    if (!link.hasEndpoint) {
+        link.endpoint = from;
+        link.hasEndpoint = true;
+    } else if (from != link.endpoint && !MoveTo(link, from, envelope.Sequence, now)) {
+        return;
+    }
+    link.lastHeard = now;
     size_t refused = 0;
     switch (link.acks.Record(envelope.Sequence)) {
         case AckWindow::Receipt::Duplicate: metrics_.Count(DropReason::Duplicate); return;
         case AckWindow::Receipt::TooOld: metrics_.Count(DropReason::OldSequence); return;
         case AckWindow::Receipt::TooFar: metrics_.Count(DropReason::FarSequence); return;
         case AckWindow::Receipt::Newest:
-            // Clients may change address (a new route, a rebinding router); the key proves who it is.
-            link.endpoint = from;
-            link.hasEndpoint = true;
             refused = entry.match->Receive(index, *message, true, now);
             break;
         case AckWindow::Receipt::Late: refused = entry.match->Receive(index, *message, false, now); break;
@@ -122,6 +134,33 @@ void MatchServer::OnDatagram(ByteView datagram, const UdpEndpoint& from, Millis 
     Recount(entry);
     for (size_t i = 0; i < refused; ++i)
         rejects_.Reject(RejectReason::BadEvent, source(), "a hit, or an event stamped with match time yet to come");
+}
+
+bool MatchServer::MoveTo(RunnerLink& link, const UdpEndpoint& from, uint32_t sequence, Millis now) {
+    const auto refuse = [&](std::string_view why) {
+        rejects_.Reject(RejectReason::AddressMoveRefused, from.address().to_string(), why);
+        return false;
+    };
+    if (now - link.lastHeard < kMoveAfterSilence) return refuse("the runner is still heard from its own address");
+    const uint32_t last = link.acks.Ack();
+    if (sequence <= last || sequence - last > kMaxMoveLeap)
+        return refuse("a sequence out of reach for a runner that moved");
+    if (from != link.candidate || link.candidateDatagrams == 0) {
+        link.candidate = from;
+        link.candidateDatagrams = 0;
+    } else if (sequence <= link.candidateSequence) {
+        return refuse("a moving runner's datagrams out of order");
+    }
+    link.candidateSequence = sequence;
+    if (++link.candidateDatagrams < kMoveDatagrams) {
+        metrics_.Count(DropReason::MovePending);
+        return false;
+    }
+    log::Info(fmt::format("A runner moved from {} to {} after {} ms of silence", ToString(link.endpoint),
+                          ToString(from), now - link.lastHeard));
+    link.endpoint = from;
+    link.candidateDatagrams = 0;
+    return true;
 }
 
 void MatchServer::Send(Entry& entry, const Match::Update& update) {

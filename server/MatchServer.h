@@ -7,6 +7,11 @@
 // logged once per source and reason, and touches no match. Duplicates and stragglers from before
 // the acknowledgement window are dropped.
 //
+// A runner's identity and sequence travel in clear, so a datagram seen on the path can be sent
+// again from anywhere with a higher number. The runner is therefore bound to the address of its
+// first datagram, and only an address that has fallen silent gives its place to another one, and
+// then only to one that sends several datagrams in order, not far ahead of the runner's last.
+//
 // Matches wait in a queue by the time they next have something to do, so a step touches only
 // the matches whose time has come: with thousands of matches, looking at every one each time
 // any one is due took more of the core than all their updates and datagrams together.
@@ -73,9 +78,16 @@ public:
 private:
     struct RunnerLink {
         AckWindow acks;
+        // Bound by the first datagram the match's key opens; moved only as MoveTo allows.
         bool hasEndpoint = false;
         UdpEndpoint endpoint;
         uint32_t sequence = 0;
+        // The last time the bound address was heard from.
+        Millis lastHeard = 0;
+        // Another address that asks to take the runner's place, and how far it has got.
+        UdpEndpoint candidate;
+        uint32_t candidateSequence = 0;
+        int candidateDatagrams = 0;
     };
     struct Entry {
         uint64_t number = 0;
@@ -101,6 +113,9 @@ private:
     };
 
     bool Admit(const UdpEndpoint& from, Millis now);
+    // Whether a datagram of `link`'s runner from another address than its own moves the runner
+    // there (a router that rebinds the client's port); counted either way.
+    bool MoveTo(RunnerLink& link, const UdpEndpoint& from, uint32_t sequence, Millis now);
     void Send(Entry& entry, const Match::Update& update);
     void Retire(Entry& entry, Millis now);
     void UpdateGauges();

@@ -61,6 +61,7 @@ void RedisMatchFeed::Loop() {
             const RedisReply reply =
                 redis_.Command({"BLPOP", setups, fmt::format("{:.3f}", static_cast<double>(config_.pollMs) / 1000.0)},
                                config_.pollMs);
+            reachable_.store(true);
             if (reply.kind == RedisReply::Kind::Array && reply.elements.size() == 2) {
                 try {
                     onSetup_(MatchSetupFromJson(reply.elements[1].text));
@@ -69,6 +70,7 @@ void RedisMatchFeed::Loop() {
                 }
             }
         } catch (const RedisError&) {
+            reachable_.store(false);
             // Logged by the connection; wait a moment (or for Stop) before the next try.
             std::unique_lock lock(mutex_);
             wake_.wait_for(lock, std::chrono::milliseconds(config_.pollMs), [this] { return stopping_.load(); });

@@ -43,6 +43,8 @@ public:
     void Stop();
     // Whether the entry was written at least once since Start (for tests and start-up logs).
     bool registered() const { return registered_.load(); }
+    // Whether Redis answered the feed's last command (from any thread).
+    bool reachable() const { return reachable_.load(); }
 
 private:
     void Loop();
@@ -55,6 +57,7 @@ private:
     std::thread thread_;
     std::atomic<bool> stopping_{false};
     std::atomic<bool> registered_{false};
+    std::atomic<bool> reachable_{true};
     std::mutex mutex_;
     std::condition_variable wake_;
 };

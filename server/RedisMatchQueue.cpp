@@ -14,9 +14,11 @@ namespace rampion::server {
 namespace {
 
 // A lobby renews its presence this often; after kLobbyLifetime without it, its players leave the
-// queue (a lobby that died must not have its players matched with live ones).
-constexpr Millis kHeartbeatInterval = 1000;
-constexpr Millis kLobbyLifetime = 5000;
+// queue (a lobby that died must not have its players matched with live ones). The lifetime is
+// what a dead lobby's players may still be matched in, so it is short: four missed beats, half
+// the wait before a match of two forms.
+constexpr Millis kHeartbeatInterval = 500;
+constexpr Millis kLobbyLifetime = 2000;
 // Mail nobody reads (its lobby died) does not stay.
 constexpr Millis kMailLifetime = 60 * 1000;
 // A player still waiting this long after the rules would have matched it or let it go was lost

@@ -25,7 +25,7 @@ std::optional<std::string> RedisTokenStore::Issue(std::string nickname, Millis) 
     return token;
 }
 
-std::optional<TokenHolder> RedisTokenStore::Find(std::string_view token, Millis now) {
+std::optional<TokenHolder> RedisTokenStore::Find(std::string_view token, Millis now, bool* unavailable) {
     if (!LooksLikeToken(token)) return std::nullopt;
     // The nickname and the time left in one round trip.
     static const std::string kScript = R"(
@@ -37,12 +37,22 @@ return {nickname, redis.call('PTTL', KEYS[1])}
     try {
         reply = redis_.Command({"EVAL", kScript, "1", redis_keys::Token(token)});
     } catch (const RedisError&) {
+        if (unavailable) *unavailable = true;
         return std::nullopt;
     }
     if (reply.kind != RedisReply::Kind::Array || reply.elements.size() != 2) return std::nullopt;
     const int64_t left = reply.elements[1].integer;
     if (left <= 0) return std::nullopt;
-    return TokenHolder{reply.elements[0].text, now + left};
+    return TokenHolder{reply.elements[0].text, now + left, {}};
+}
+
+bool RedisTokenStore::Healthy() {
+    try {
+        redis_.Command({"PING"});
+        return true;
+    } catch (const RedisError&) {
+        return false;
+    }
 }
 
 }  // namespace rampion::server

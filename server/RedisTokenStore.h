@@ -12,7 +12,8 @@ public:
         : redis_(redis), random_(random), lifetime_(lifetime) {}
 
     std::optional<std::string> Issue(std::string nickname, Millis now) override;
-    std::optional<TokenHolder> Find(std::string_view token, Millis now) override;
+    std::optional<TokenHolder> Find(std::string_view token, Millis now, bool* unavailable = nullptr) override;
+    bool Healthy() override;
 
 private:
     RedisConnection& redis_;

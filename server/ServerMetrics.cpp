@@ -13,12 +13,20 @@ std::string_view ToString(RejectReason reason) {
         case RejectReason::UndecodablePayload: return "undecodable_payload";
         case RejectReason::RateLimited: return "rate_limited";
         case RejectReason::BadEvent: return "bad_event";
+        case RejectReason::AddressMoveRefused: return "address_move_refused";
         case RejectReason::MalformedRequest: return "malformed_request";
         case RejectReason::BadToken: return "bad_token";
         case RejectReason::MalformedLogin: return "malformed_login";
         case RejectReason::MalformedFrame: return "malformed_frame";
         case RejectReason::UnknownMessage: return "unknown_message";
         case RejectReason::OutdatedVersion: return "outdated_version";
+        case RejectReason::LoginRateLimited: return "login_rate_limited";
+        case RejectReason::TooManySessions: return "too_many_sessions";
+        case RejectReason::ConnectionLimit: return "connection_limit";
+        case RejectReason::FailedConnection: return "failed_connection";
+        case RejectReason::WebSocketProtocol: return "websocket_protocol";
+        case RejectReason::SessionFellBehind: return "session_fell_behind";
+        case RejectReason::TooManyRejectedFrames: return "too_many_rejected_frames";
         case RejectReason::Count: break;
     }
     return "unknown";
@@ -30,6 +38,7 @@ std::string_view ToString(DropReason reason) {
         case DropReason::OldSequence: return "old_sequence";
         case DropReason::FarSequence: return "far_sequence";
         case DropReason::EndedMatch: return "ended_match";
+        case DropReason::MovePending: return "address_move_pending";
         case DropReason::Count: break;
     }
     return "unknown";

@@ -19,6 +19,9 @@ enum class RejectReason {
     UndecodablePayload,
     RateLimited,
     BadEvent,
+    // A runner's datagram from another address while its own is still heard from, or too far
+    // ahead or out of order for a runner that moved.
+    AddressMoveRefused,
     // Lobby.
     MalformedRequest,
     BadToken,
@@ -26,12 +29,26 @@ enum class RejectReason {
     MalformedFrame,
     UnknownMessage,
     OutdatedVersion,
+    // Logins beyond what one address may make; upgrades of a token whose sessions are all open.
+    LoginRateLimited,
+    TooManySessions,
+    // A connection past the port's limits, closed at once.
+    ConnectionLimit,
+    // A connection whose handling failed; it alone was closed.
+    FailedConnection,
+    // A WebSocket that broke the protocol (a bad opcode, an unmasked frame, ...).
+    WebSocketProtocol,
+    // Lobby sessions closed: one whose client let its answers pile up unread, one that kept
+    // sending frames the lobby turned away.
+    SessionFellBehind,
+    TooManyRejectedFrames,
     Count,
 };
 std::string_view ToString(RejectReason reason);
 
 // Datagrams that were well-formed but carried nothing new.
-enum class DropReason { Duplicate, OldSequence, FarSequence, EndedMatch, Count };
+// MovePending: from a runner's new address, held until it has proven itself.
+enum class DropReason { Duplicate, OldSequence, FarSequence, EndedMatch, MovePending, Count };
 std::string_view ToString(DropReason reason);
 
 enum class ClampKind { Meters, LateralPosition, NotFinite, Count };

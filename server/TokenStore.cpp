@@ -1,29 +1,28 @@
 #include "TokenStore.h"
 
-#include <iterator>
-
 namespace rampion::server {
 
-namespace {
-// Pruning on every login would make a login cost as much as the store is large.
-constexpr size_t kPruneAbove = 1024;
-}  // namespace
-
 std::optional<std::string> MemoryTokenStore::Issue(std::string nickname, Millis now) {
-    if (tokens_.size() >= kPruneAbove) Prune(now);
+    Prune(now);
     std::string token = random_.Hex(kTokenBytes);
-    tokens_[token] = TokenHolder{std::move(nickname), now + lifetime_};
+    tokens_[token] = TokenHolder{std::move(nickname), now + lifetime_, {}};
+    expiries_.emplace_back(now + lifetime_, token);
     return token;
 }
 
-std::optional<TokenHolder> MemoryTokenStore::Find(std::string_view token, Millis now) {
+std::optional<TokenHolder> MemoryTokenStore::Find(std::string_view token, Millis now, bool*) {
     const auto found = tokens_.find(std::string(token));
     if (found == tokens_.end() || now >= found->second.expiresAt) return std::nullopt;
     return found->second;
 }
 
 void MemoryTokenStore::Prune(Millis now) {
-    for (auto it = tokens_.begin(); it != tokens_.end();) it = now >= it->second.expiresAt ? tokens_.erase(it) : std::next(it);
+    while (!expiries_.empty() && now >= expiries_.front().first) {
+        const auto found = tokens_.find(expiries_.front().second);
+        // The same token drawn twice would leave two places here, for one entry.
+        if (found != tokens_.end() && now >= found->second.expiresAt) tokens_.erase(found);
+        expiries_.pop_front();
+    }
 }
 
 }  // namespace rampion::server

@@ -8,6 +8,7 @@
 
 #include "EmbeddedServer.h"
 #include "LobbyTls.h"
+#include "ProcessLimits.h"
 #include "ServerLog.h"
 #include "ServerOptions.h"
 #include "shared/core/Log.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     // Everything the server says goes to standard output through its own log.
     engine::log::SetConsoleEnabled(false);
     try {
+        log::Info("Open files: up to " + std::to_string(RaiseOpenFileLimit()));
         EmbeddedServer server(parsed.options);
         // A peer that closes mid-write must not end the server.
         std::signal(SIGPIPE, SIG_IGN);

@@ -2,7 +2,8 @@
 // other (keep-alive and pipelining), read by the same Beast parser with the same limits as the
 // server, then answered by the same routes. Every answer must be a well-formed response that
 // says what it means (a readable token after a login), and a WebSocket upgrade is admitted only
-// with a token the lobby issued.
+// with a token the lobby issued. Whatever the bytes, no exception leaves the connection: one that
+// did would end the server.
 #include <optional>
 #include <sstream>
 #include <string>
@@ -18,6 +19,7 @@
 
 #include "FuzzTarget.h"
 #include "Lobby.h"
+#include "LobbyRequestParser.h"
 #include "LobbyRoutes.h"
 #include "ServerLog.h"
 #include "TrackRun.h"
@@ -41,8 +43,7 @@ std::string_view View(boost::beast::string_view text) { return {text.data(), tex
 // One request from the front of `rest` as the server's reader takes it; none when the bytes end
 // first or break the grammar or a limit (the server then closes the connection).
 std::optional<LobbyRequest> ReadRequest(std::string_view& rest) {
-    http::request_parser<http::string_body> parser;
-    parser.body_limit(kMaxLobbyRequestBody);
+    LobbyRequestParser parser(kMaxLobbyRequestBody);
     boost::beast::error_code error;
     while (!parser.is_done()) {
         const size_t used = parser.put(boost::asio::buffer(rest.data(), rest.size()), error);
@@ -58,12 +59,14 @@ std::optional<LobbyRequest> ReadRequest(std::string_view& rest) {
 }
 
 // The response as it goes out, read back by a client's parser.
-http::response<http::string_body> OverTheWire(const LobbyResponse& response) {
+// `head`: the answer to a HEAD request, whose length describes a body that does not follow.
+http::response<http::string_body> OverTheWire(const LobbyResponse& response, bool head) {
     std::ostringstream out;
     out << response;
     const std::string bytes = out.str();
     http::response_parser<http::string_body> parser;
     parser.eager(true);
+    parser.skip(head);
     boost::beast::error_code error;
     parser.put(boost::asio::buffer(bytes), error);
     if (!parser.is_done()) parser.put_eof(error);
@@ -74,9 +77,11 @@ http::response<http::string_body> OverTheWire(const LobbyResponse& response) {
 void CheckAnswer(const LobbyRequest& request, const LobbyResponse& response, Lobby& lobby,
                  std::vector<std::string>& issued, Millis now) {
     const unsigned status = response.result_int();
-    FUZZ_CHECK(status == 200 || status == 400 || status == 404 || status == 405 || status == 503,
+    FUZZ_CHECK(status == 200 || status == 400 || status == 404 || status == 405 || status == 429 || status == 503,
                "an answer with status " + std::to_string(status));
-    const auto received = OverTheWire(response);
+    const bool head = request.method() == http::verb::head;
+    FUZZ_CHECK(!head || response.body().empty(), "an answer to HEAD with a body");
+    const auto received = OverTheWire(response, head);
     FUZZ_CHECK(received.result_int() == status && received.body() == response.body(),
                "the response changed on the wire");
     if (View(request.target()) != "/id/anonymous" || status != 200) return;
@@ -92,9 +97,10 @@ void CheckAdmission(const LobbyRequest& request, const std::variant<TokenHolder,
                     const std::vector<std::string>& issued) {
     if (const auto* refusal = std::get_if<LobbyResponse>(&admitted)) {
         const unsigned status = refusal->result_int();
-        FUZZ_CHECK(status == 401 || status == 404, "an upgrade refused with " + std::to_string(status));
+        FUZZ_CHECK(status == 401 || status == 404 || status == 429 || status == 503,
+                   "an upgrade refused with " + std::to_string(status));
         FUZZ_CHECK(status != 401 || !refusal->keep_alive(), "a refused upgrade keeps its connection");
-        OverTheWire(*refusal);
+        OverTheWire(*refusal, request.method() == http::verb::head);
         return;
     }
     FUZZ_CHECK(View(request.target()) == kRunnerPath, "an upgrade admitted at " + std::string(View(request.target())));
@@ -102,6 +108,28 @@ void CheckAdmission(const LobbyRequest& request, const std::variant<TokenHolder,
     bool known = false;
     for (const std::string& token : issued) known = known || header.find(token) != std::string_view::npos;
     FUZZ_CHECK(known, "an upgrade admitted without an issued token: " + std::string(header));
+}
+
+// One connection's requests, as the server's session takes them.
+void Serve(std::string_view rest, Lobby& lobby, const ServerMetrics& metrics, std::vector<std::string>& issued,
+           Millis now) {
+    for (int served = 0; served < 32 && !rest.empty(); ++served) {
+        const std::optional<LobbyRequest> request = ReadRequest(rest);
+        if (!request) break;
+        now += 250;
+        if (boost::beast::websocket::is_upgrade(*request)) {
+            const auto admitted = AdmitLobbyUpgrade(*request, lobby, kSource, now);
+            CheckAdmission(*request, admitted, issued);
+            // Admitted, the connection speaks WebSocket from here; a refusal that keeps it alive
+            // (another path) is followed by more HTTP.
+            const auto* refusal = std::get_if<LobbyResponse>(&admitted);
+            if (refusal == nullptr || !refusal->keep_alive()) break;
+            continue;
+        }
+        const LobbyResponse response = AnswerLobbyRequest(*request, lobby, metrics, kSource, now);
+        CheckAnswer(*request, response, lobby, issued, now);
+        if (!response.keep_alive()) break;
+    }
 }
 
 }  // namespace
@@ -130,22 +158,10 @@ RR_FUZZ_TARGET(server_http) {
     for (size_t at = input.find(kTokenMark); at != std::string::npos; at = input.find(kTokenMark, at + issued[0].size()))
         input.replace(at, kTokenMark.size(), issued[0]);
     std::string_view rest(input);
-    for (int served = 0; served < 32 && !rest.empty(); ++served) {
-        const std::optional<LobbyRequest> request = ReadRequest(rest);
-        if (!request) break;
-        now += 250;
-        if (boost::beast::websocket::is_upgrade(*request)) {
-            const auto admitted = AdmitLobbyUpgrade(*request, lobby, kSource, now);
-            CheckAdmission(*request, admitted, issued);
-            // Admitted, the connection speaks WebSocket from here; a refusal that keeps it alive
-            // (another path) is followed by more HTTP.
-            const auto* refusal = std::get_if<LobbyResponse>(&admitted);
-            if (refusal == nullptr || !refusal->keep_alive()) break;
-            continue;
-        }
-        const LobbyResponse response = AnswerLobbyRequest(*request, lobby, metrics, kSource, now);
-        CheckAnswer(*request, response, lobby, issued, now);
-        if (!response.keep_alive()) break;
+    try {
+        Serve(rest, lobby, metrics, issued, now);
+    } catch (const std::exception& error) {
+        FUZZ_CHECK(false, std::string("an exception left the connection: ") + error.what());
     }
     return 0;
 }

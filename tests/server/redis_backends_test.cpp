@@ -211,6 +211,17 @@ TEST_F(RedisQueueTest, PlayersOfALobbyThatStoppedAreNotMatched) {
     EXPECT_EQ(Nicknames(formed.matches[0]), (std::vector<std::string>{"Bo", "Cy"}));
 }
 
+TEST_F(RedisQueueTest, ALobbysPresenceOutlivesItsLastBeatByHalfAMatchWaitAtMost) {
+    RR_START_REDIS(redis);
+    Open(redis, {2, 4000, 8000});
+    a->Enqueue(Player(1, 0, "Ada"));
+    // Were lobby A killed now, its player could be matched only while this lasts: half the wait
+    // before a newcomer's match of two forms.
+    const int64_t left = connB->Command({"PTTL", redis_keys::Lobby("lobbyA")}).integer;
+    EXPECT_GT(left, 0);
+    EXPECT_LE(left, 2000);
+}
+
 TEST_F(RedisQueueTest, APlayerTheSharedQueueLostIsToldThereIsNoMatch) {
     RR_START_REDIS(redis);
     Open(redis, {2, 4000, 8000});

@@ -83,7 +83,7 @@ bool HasMetric(const std::string& page, const std::string& line) {
     return false;
 }
 
-struct ClientRun {
+struct RedisClientRun {
     int exitCode = -1;
     std::string err;
     std::vector<nlohmann::json> races;
@@ -124,11 +124,11 @@ protected:
             Dir() + "/" + name + ".log");
     }
 
-    static ClientRun Play(const std::string& dataDir, uint16_t lobbyPort) {
+    static RedisClientRun Play(const std::string& dataDir, uint16_t lobbyPort) {
         const auto result = RunBuiltProgram(
             "src/rampion-run", {"--headless", "--realtime", "--autoplay", "--races", "1", "--data-dir", dataDir,
                                 "--host", "127.0.0.1:" + std::to_string(lobbyPort)});
-        ClientRun run;
+        RedisClientRun run;
         run.exitCode = result.exitCode;
         run.err = result.err;
         std::istringstream out(result.out);
@@ -157,7 +157,7 @@ TEST_F(RedisOnlineRaceTest, ClientsOfTwoLobbiesRaceOnOneMatchOnlyServer) {
 
     const std::string eastDir = PreparedDataDir("East");
     const std::string westDir = PreparedDataDir("West");
-    ClientRun eastRun, westRun;
+    RedisClientRun eastRun, westRun;
     std::thread eastPlayer([&] { eastRun = Play(eastDir, *eastPort); });
     std::thread westPlayer([&] { westRun = Play(westDir, *westPort); });
     eastPlayer.join();
@@ -178,7 +178,7 @@ TEST_F(RedisOnlineRaceTest, ClientsOfTwoLobbiesRaceOnOneMatchOnlyServer) {
 
     std::set<int> places;
     std::set<std::string> levels;
-    for (const ClientRun* run : {&eastRun, &westRun}) {
+    for (const RedisClientRun* run : {&eastRun, &westRun}) {
         ASSERT_EQ(run->exitCode, 0) << run->err;
         ASSERT_EQ(run->races.size(), 1u) << run->err << "\n" << eastLog << "\n" << westLog;
         EXPECT_EQ(run->races[0]["runners"], 2) << run->races[0].dump();

@@ -1,0 +1,125 @@
+// The lobby port keeps its connections within bounds: a crowd from one address is closed at the
+// door, and running out of file descriptors makes it say so once and wait, not spin, until it
+// can accept again.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ip/tcp.hpp>
+
+#include "LobbyHttp.h"
+#include "LoopbackServer.h"
+#include "ServerTestSupport.h"
+#include "engine/core/Log.h"
+#include "shared/persistence/SeededRandom.h"
+
+namespace server_test {
+namespace {
+
+namespace asio = boost::asio;
+using asio::ip::tcp;
+
+class ConnectionLimitsTest : public ::testing::Test {
+protected:
+    explicit ConnectionLimitsTest(LobbyHttpLimits limits = {3, 3}) {
+        log::SetStdoutEnabled(false);
+        engine::log::SetConsoleEnabled(false);
+        lobby = std::make_unique<Lobby>(LobbyConfig{}, *random, host, metrics, rejects);
+        http = std::make_unique<LobbyHttp>(serverIo, "127.0.0.1", 0, *lobby, metrics, rejects, nullptr, limits);
+        http->Start();
+        thread = std::thread([this] { serverIo.run(); });
+    }
+    ~ConnectionLimitsTest() override {
+        asio::post(serverIo, [this] { http->Stop(); });
+        serverIo.stop();
+        thread.join();
+    }
+
+    std::unique_ptr<tcp::socket> Connect() {
+        auto socket = std::make_unique<tcp::socket>(io);
+        socket->connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), http->port()));
+        GiveUpReadsAfterSeconds(socket->native_handle(), 10);
+        return socket;
+    }
+    std::string Health() { return ExchangeRaw(io, http->port(), "GET /healthz HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n"); }
+
+    std::unique_ptr<RandomSource> random = MakeSeededRandom(2);
+    RecordingMatchHost host;
+    ServerMetrics metrics;
+    RejectLog rejects{metrics};
+    std::unique_ptr<Lobby> lobby;
+    asio::io_context serverIo;
+    std::unique_ptr<LobbyHttp> http;
+    std::thread thread;
+    asio::io_context io;
+    engine::LogCapture log;
+};
+
+TEST_F(ConnectionLimitsTest, AConnectionPastTheLimitIsClosedAtOnceAndCounted) {
+    std::vector<std::unique_ptr<tcp::socket>> idle;
+    for (int i = 0; i < 3; ++i) idle.push_back(Connect());
+    auto extra = Connect();
+    std::array<char, 16> byte{};
+    boost::system::error_code error;
+    extra->read_some(asio::buffer(byte), error);
+    EXPECT_EQ(error, asio::error::eof);  // closed by the server, not timed out
+    EXPECT_EQ(metrics.Rejects(RejectReason::ConnectionLimit), 1u);
+
+    // One of the idle ones goes: there is room again.
+    idle.pop_back();
+    std::string reply;
+    for (int i = 0; i < 100 && reply.find("200 OK") == std::string::npos; ++i) reply = Health();
+    EXPECT_NE(reply.find("HTTP/1.1 200 OK"), std::string::npos) << reply;
+}
+
+class OutOfDescriptorsTest : public ConnectionLimitsTest {
+protected:
+    OutOfDescriptorsTest() : ConnectionLimitsTest(LobbyHttpLimits{}) {}
+};
+
+TEST_F(OutOfDescriptorsTest, ThePortSaysSoOnceWaitsAndServesAgainWhenThereAreSome) {
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+    size_t inUse = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++inUse;
+    rlimit low = before;
+    low.rlim_cur = inUse + 24;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+
+    // Connections until this process has no descriptor left; those the port could not accept
+    // wait in its backlog.
+    std::vector<std::unique_ptr<tcp::socket>> crowd;
+    for (int i = 0; i < 64; ++i) {
+        try {
+            crowd.push_back(Connect());
+        } catch (const boost::system::system_error&) {
+            break;
+        }
+    }
+    bool said = false;
+    for (int i = 0; i < 500 && !said; ++i) {
+        said = log.Contains(engine::LogLevel::Error, "Lobby port: cannot accept connections");
+        if (!said) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(said);
+
+    crowd.clear();
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &before), 0);
+    std::string reply;
+    for (int i = 0; i < 100 && reply.find("200 OK") == std::string::npos; ++i) reply = Health();
+    EXPECT_NE(reply.find("HTTP/1.1 200 OK"), std::string::npos) << reply;
+    EXPECT_EQ(log.CountContaining("Lobby port: cannot accept connections"), 1u);
+    EXPECT_TRUE(log.Contains("Lobby port: accepting connections again"));
+}
+
+}  // namespace
+}  // namespace server_test
