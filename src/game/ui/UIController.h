@@ -71,6 +71,18 @@ public:
     engine::GameObject* tutorialJump = nullptr;
     engine::GameObject* tutorialPunch = nullptr;
 
+    // --- menu screens, found when created in the menu scene ---
+    // (end of the menu screens' fields)
+
+    // --- finished screen, found when created in a level scene ---
+    // (end of the finished screen's fields)
+
+    // --- message box and settings, found in both scenes ---
+    // (end of the message box's fields)
+
+    // --- shop ---
+    // (end of the shop's fields)
+
     // --- both scenes ---
     engine::GameObject* messagePanel = nullptr;
     engine::GameObject* messageOkButton = nullptr;
@@ -138,6 +150,15 @@ public:
     void OnSearchPlayerCloseButtonClicked();
 
 private:
+    // --- menu screens' own steps ---
+    // (end of the menu screens' steps)
+
+    // --- finished screen's own steps ---
+    // (end of the finished screen's steps)
+
+    // --- message box's own steps ---
+    // (end of the message box's steps)
+
     // Creation steps, in their order.
     void SetUpMenu();
     void SetUpRace();
