@@ -1,12 +1,20 @@
 // The first race's hints, one screen each: what to press for the lanes, the slide, the jump and
 // the punch, on the keyboard (key caps), the gamepad and the touch screen. They stand at the right
 // edge, beside the lanes, so the runner stays in sight while the player reads.
+//
+// The card cannot grow wider without reaching over the lanes, so a title or a row too long for
+// one line (German runs long) wraps, and the card grows taller to hold it: HintCardLayout stacks
+// the title, the caps and the rows after what the text table put in them.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "content/ui/RacePanels.h"
 #include "content/ui/UiKit.h"
+#include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/UiRect.h"
+#include "engine/ui/UiText.h"
 
 namespace content::ui {
 namespace {
@@ -49,6 +57,69 @@ constexpr float kCardWidth = 390.0f;
 constexpr float kInset = 20.0f;
 constexpr float kCap = 44.0f;
 constexpr float kWordCap = 100.0f;
+constexpr float kCapHeight = 44.0f;
+// The card's bands from the top: the title (one line of it at least), the caps, the gamepad's
+// row and the touch row (one line's height at least), and the gaps between them.
+constexpr float kTitleTop = 12.0f;
+constexpr float kTitleHeight = 40.0f;
+constexpr float kRowHeight = 40.0f;
+constexpr float kIconSpace = 48.0f;
+constexpr float kAfterTitle = 10.0f;
+constexpr float kAfterCaps = 16.0f;
+constexpr float kBetweenRows = 6.0f;
+constexpr float kBelowRows = 14.0f;
+// A wrapped row keeps a little air above and below its lines.
+constexpr float kRowLeading = 4.0f;
+
+// Sizes the hint card to its words: each band as tall as its text needs, the caps below the
+// title, the card as tall as the bands. Found by name below the card, so a copy arranges itself.
+class HintCardLayout final : public engine::ComponentOf<HintCardLayout> {
+public:
+    void LateUpdate() override { Arrange(); }
+
+    void Arrange() {
+        engine::GameObject& card = *gameObject();
+        float y = kTitleTop;
+        if (engine::GameObject* title = card.FindChildByPath("Title")) {
+            const float height = std::max(kTitleHeight, TextHeight(*title, kCardWidth - 2.0f * kInset));
+            SetTopAndHeight(*title, y, height);
+            y += height + kAfterTitle;
+        }
+        for (const auto& child : card.children())
+            if (child->name().rfind("Key ", 0) == 0)
+                if (auto* rect = child->GetComponent<engine::UiRect>()) rect->position.y = y;
+        y += kCapHeight + kAfterCaps;
+        bool firstRow = true;
+        for (const char* name : {"Gamepad", "Touch"}) {
+            engine::GameObject* row = card.FindChildByPath(name);
+            if (!row) continue;
+            if (!firstRow) y += kBetweenRows;
+            firstRow = false;
+            engine::GameObject* text = row->FindChildByPath("Text");
+            float height = kRowHeight;
+            if (text) {
+                const float lines = TextHeight(*text, kCardWidth - 2.0f * kInset - kIconSpace);
+                if (lines > kRowHeight - kRowLeading) height = lines + 2.0f * kRowLeading;
+                if (auto* rect = text->GetComponent<engine::UiRect>()) rect->size.y = height;
+            }
+            SetTopAndHeight(*row, y, height);
+            y += height;
+        }
+        if (auto* rect = card.GetComponent<engine::UiRect>()) rect->size.y = y + kBelowRows;
+    }
+
+private:
+    static float TextHeight(const engine::GameObject& object, float width) {
+        const auto* text = object.GetComponent<engine::UiText>();
+        return text ? text->PreferredSize(width).y : 0.0f;
+    }
+    static void SetTopAndHeight(engine::GameObject& object, float top, float height) {
+        if (auto* rect = object.GetComponent<engine::UiRect>()) {
+            rect->position.y = top;
+            rect->size.y = height;
+        }
+    }
+};
 
 void AddCaps(engine::GameObject* card, const Hint& hint) {
     float x = kInset;
@@ -56,7 +127,7 @@ void AddCaps(engine::GameObject* card, const Hint& hint) {
         if (group > 0) x += 14.0f;
         for (const Cap& cap : hint.caps[group]) {
             const float width = cap.key.empty() ? kCap : kWordCap;
-            KeyCap(card, cap.legend, {x, 62.0f}, width, cap.key);
+            KeyCap(card, cap.legend, {x, kTitleTop + kTitleHeight + kAfterTitle}, width, cap.key);
             x += width + 6.0f;
         }
     }
@@ -73,10 +144,10 @@ engine::GameObject* RowIcon(engine::GameObject* row, const std::string& name, gl
 engine::GameObject* AddRow(engine::GameObject* card, const char* name, float y, const std::string& key,
                            const char* text) {
     engine::GameObject* row =
-        Element(name, card, {0.0f, 0.0f}, {0.0f, 0.0f}, {kInset, y}, {kCardWidth - 2.0f * kInset, 40.0f});
-    engine::UiText* label =
-        AddText(Element("Text", row, {0.0f, 0.5f}, {0.0f, 0.5f}, {48.0f, 0.0f}, {kCardWidth - 2.0f * kInset - 48.0f, 40.0f}),
-                text, {.size = 19.0f, .alignment = TextAnchor::MiddleLeft, .color = palette::kSoftWhite});
+        Element(name, card, {0.0f, 0.0f}, {0.0f, 0.0f}, {kInset, y}, {kCardWidth - 2.0f * kInset, kRowHeight});
+    engine::UiText* label = AddText(
+        Element("Text", row, {0.0f, 0.5f}, {0.0f, 0.5f}, {kIconSpace, 0.0f}, {kCardWidth - 2.0f * kInset - kIconSpace, kRowHeight}),
+        text, {.size = 19.0f, .alignment = TextAnchor::MiddleLeft, .color = palette::kSoftWhite, .wrap = true});
     Localized(label, key);
     return row;
 }
@@ -107,11 +178,13 @@ void BuildHint(engine::GameObject& canvas, const Hint& hint) {
         Element("Hint", screen, {1.0f, 0.5f}, {1.0f, 0.5f}, {-28.0f, -10.0f}, {kCardWidth, 222.0f});
     AddImage(card, palette::kCard, kCornerRadius);
     engine::GameObject* title =
-        Element("Title", card, {0.0f, 0.0f}, {0.0f, 0.0f}, {kInset, 12.0f}, {kCardWidth - 2.0f * kInset, 40.0f});
-    Localized(AddText(title, hint.title, {.size = 27.0f, .bold = true, .alignment = TextAnchor::MiddleLeft}), hint.key);
+        Element("Title", card, {0.0f, 0.0f}, {0.0f, 0.0f}, {kInset, kTitleTop}, {kCardWidth - 2.0f * kInset, kTitleHeight});
+    Localized(AddText(title, hint.title, {.size = 27.0f, .bold = true, .alignment = TextAnchor::MiddleLeft, .wrap = true}),
+              hint.key);
     AddCaps(card, hint);
     AddPadRow(card, hint);
     AddTouchRow(card, hint);
+    card->AddComponent<HintCardLayout>()->Arrange();
     // Shown by the tutorial's routine in the first race only.
     screen->SetActive(false);
 }

@@ -486,6 +486,9 @@ TextLayout FontLibrary::Layout(std::string_view utf8, FontStyle style, float siz
                                        (static_cast<float>(glyph->y) - outlineTexels) / atlasHeight);
                 quad.uvMax = glm::vec2((static_cast<float>(glyph->x + glyph->width) + outlineTexels) / atlasWidth,
                                        (static_cast<float>(glyph->y + glyph->height) + outlineTexels) / atlasHeight);
+                quad.inkMin = glm::vec2(static_cast<float>(glyph->x) / atlasWidth, static_cast<float>(glyph->y) / atlasHeight);
+                quad.inkMax = glm::vec2(static_cast<float>(glyph->x + glyph->width) / atlasWidth,
+                                        static_cast<float>(glyph->y + glyph->height) / atlasHeight);
                 layout.glyphs.push_back(quad);
             }
             pen += advance;

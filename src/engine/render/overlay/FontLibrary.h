@@ -62,8 +62,12 @@ public:
     // Text this large or larger is drawn from a smaller atlas, scaled up: atlases of huge sizes
     // would take megabytes for one countdown digit.
     static constexpr int kLargestPixelSize = 160;
-    // Empty atlas pixels around each glyph, and so the widest outline in atlas pixels.
+    // Empty atlas pixels between glyphs: filtering at a glyph's edge reads these, never its
+    // neighbour. An outline does not spread into them: the renderer keeps each glyph's looks for
+    // its outline inside the glyph's own picture, so an outline may be wider than the padding.
     static constexpr int kAtlasPadding = 4;
+    // The widest outline, atlas pixels: it is found by looking around each pixel in 16
+    // directions, which would leave gaps in a wider ring.
     static constexpr float kWidestOutlinePixels = 3.0f;
     // Atlases kept at most; the one used longest ago goes first. A window dragged larger under a
     // scaling canvas asks for a new pixel size nearly every frame, and each atlas is a texture.

@@ -15,7 +15,9 @@ namespace {
 constexpr GLuint kPositionLocation = 0;
 constexpr GLuint kUvLocation = 1;
 constexpr GLuint kLocalLocation = 2;
-constexpr int kFloatsPerVertex = 6;  // position, texture coordinate, place in the quad (pixels)
+constexpr GLuint kInkLocation = 3;
+// Position, texture coordinate, place in the quad (pixels), a glyph's picture in the atlas.
+constexpr int kFloatsPerVertex = 10;
 
 enum Mode : GLint { kPlain = 0, kTextured = 1, kText = 2 };
 
@@ -50,6 +52,8 @@ bool GlOverlayPass::Start() {
     glEnableVertexAttribArray(kLocalLocation);
     glVertexAttribPointer(kLocalLocation, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(4 * sizeof(float)));
+    glEnableVertexAttribArray(kInkLocation);
+    glVertexAttribPointer(kInkLocation, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
     glBindVertexArray(0);
     program_.Use();
     glUniform1i(program_.Uniform("uTexture"), 0);
@@ -70,16 +74,17 @@ void GlOverlayPass::Release(bool contextCurrent) {
 }
 
 void GlOverlayPass::AppendQuad(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax, glm::vec2 localMin,
-                               float pixelsPerPoint) {
+                               float pixelsPerPoint, glm::vec2 inkMin, glm::vec2 inkMax) {
     const glm::vec2 a = min * pixelsPerPoint, b = max * pixelsPerPoint;
     const glm::vec2 la = (min - localMin) * pixelsPerPoint, lb = (max - localMin) * pixelsPerPoint;
-    const float corners[4][6] = {
-        {a.x, a.y, uvMin.x, uvMin.y, la.x, la.y},
-        {b.x, a.y, uvMax.x, uvMin.y, lb.x, la.y},
-        {b.x, b.y, uvMax.x, uvMax.y, lb.x, lb.y},
-        {a.x, b.y, uvMin.x, uvMax.y, la.x, lb.y},
+    const float corners[4][kFloatsPerVertex] = {
+        {a.x, a.y, uvMin.x, uvMin.y, la.x, la.y, inkMin.x, inkMin.y, inkMax.x, inkMax.y},
+        {b.x, a.y, uvMax.x, uvMin.y, lb.x, la.y, inkMin.x, inkMin.y, inkMax.x, inkMax.y},
+        {b.x, b.y, uvMax.x, uvMax.y, lb.x, lb.y, inkMin.x, inkMin.y, inkMax.x, inkMax.y},
+        {a.x, b.y, uvMin.x, uvMax.y, la.x, lb.y, inkMin.x, inkMin.y, inkMax.x, inkMax.y},
     };
-    for (int corner : {0, 1, 2, 0, 2, 3}) vertices_.insert(vertices_.end(), corners[corner], corners[corner] + 6);
+    for (int corner : {0, 1, 2, 0, 2, 3})
+        vertices_.insert(vertices_.end(), corners[corner], corners[corner] + kFloatsPerVertex);
 }
 
 GLuint GlOverlayPass::TextureOf(const std::shared_ptr<const OverlayTexture>& texture) {
@@ -131,7 +136,7 @@ void GlOverlayPass::Draw(const std::vector<OverlayItem>& items, const DrawingSur
         const GLint first = static_cast<GLint>(vertices_.size() / kFloatsPerVertex);
         if (item.kind == OverlayItemKind::Text) {
             for (const OverlayGlyph& glyph : item.glyphs)
-                AppendQuad(glyph.min, glyph.max, glyph.uvMin, glyph.uvMax, glyph.min, ppp);
+                AppendQuad(glyph.min, glyph.max, glyph.uvMin, glyph.uvMax, glyph.min, ppp, glyph.inkMin, glyph.inkMax);
         } else {
             AppendQuad(item.min, item.max, item.uvMin, item.uvMax, item.min, ppp);
         }

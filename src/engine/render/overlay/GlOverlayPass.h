@@ -44,7 +44,7 @@ private:
     GLuint TextureOf(const std::shared_ptr<const OverlayTexture>& texture);
     void DropUnusedTextures();
     void AppendQuad(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax, glm::vec2 localMin,
-                    float pixelsPerPoint);
+                    float pixelsPerPoint, glm::vec2 inkMin = glm::vec2(0.0f), glm::vec2 inkMax = glm::vec2(0.0f));
 
     GlProgram program_;
     GLuint vertexArray_ = 0;

@@ -2,7 +2,7 @@
 // The GLSL 3.30 program of the 2D layer (its #version line comes from GlProgram::Build).
 // Positions arrive in pixels of the surface (origin top-left); every item is drawn with its own
 // uniforms: a plain or textured quad with rounded corners and a fill, or a text run from a
-// coverage atlas with an optional outline. The rules of the corners and the fill match
+// coverage atlas with an optional outline (each glyph's vertices carry its picture's rectangle). The rules of the corners and the fill match
 // OverlayQuadCovers (OverlayItem.cpp), pixel centre by pixel centre.
 namespace engine::gl_shaders {
 
@@ -10,12 +10,15 @@ inline constexpr const char* kOverlayVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec2 aLocal;
+layout(location = 3) in vec4 aInk;
 uniform vec2 uSurface;
 out vec2 vUv;
 out vec2 vLocal;
+flat out vec4 vInk;
 void main() {
     vUv = aUv;
     vLocal = aLocal;
+    vInk = aInk;
     gl_Position = vec4(aPosition.x / uSurface.x * 2.0 - 1.0, 1.0 - aPosition.y / uSurface.y * 2.0, 0.0, 1.0);
 }
 )";
@@ -23,6 +26,7 @@ void main() {
 inline constexpr const char* kOverlayFragment = R"(
 in vec2 vUv;
 in vec2 vLocal;
+flat in vec4 vInk;            // a glyph's picture in its atlas: left, top, right, bottom
 uniform int uMode;            // 0 plain, 1 textured, 2 text
 uniform vec4 uColor;
 uniform sampler2D uTexture;
@@ -51,16 +55,22 @@ float fillPosition(vec2 unit) {
     return angle / kTurn;
 }
 
+// A glyph's coverage at uv, as if it stood alone: looks past its picture land on the empty
+// padding texel next to it, not on the neighbouring glyphs a wide outline would reach.
+float ink(vec2 uv) {
+    return texture(uTexture, clamp(uv, vInk.xy - 0.5 * uTexel, vInk.zw + 0.5 * uTexel)).r;
+}
+
 void main() {
     if (uMode == 2) {
-        float letter = texture(uTexture, vUv).r;
+        float letter = ink(vUv);
         float edge = letter;
         if (uOutlineTexels > 0.0) {
             for (int i = 0; i < 16; ++i) {
                 float a = float(i) * (kTurn / 16.0);
                 vec2 step = vec2(cos(a), sin(a)) * uTexel * uOutlineTexels;
-                edge = max(edge, texture(uTexture, vUv + step).r);
-                edge = max(edge, texture(uTexture, vUv + step * 0.5).r);
+                edge = max(edge, ink(vUv + step));
+                edge = max(edge, ink(vUv + step * 0.5));
             }
         }
         float fillAlpha = uColor.a * letter;

@@ -27,11 +27,16 @@ enum class FillMethod : uint8_t { Horizontal, Vertical, Radial360 };
 enum class FillOrigin : uint8_t { Left, Right, Bottom, Top };
 
 // A glyph of a text run: where it stands (points) and where its picture is in the font's atlas.
+// The quad is larger than the picture by the outline's width on every side; the outline is found
+// by looking around each pixel, and those looks stay inside the picture's own rectangle (`inkMin`
+// to `inkMax`), since beyond it lie the atlas's other glyphs.
 struct OverlayGlyph {
     glm::vec2 min{0.0f};
     glm::vec2 max{0.0f};
     glm::vec2 uvMin{0.0f};
     glm::vec2 uvMax{0.0f};
+    glm::vec2 inkMin{0.0f};
+    glm::vec2 inkMax{0.0f};
 };
 
 struct OverlayItem {
