@@ -20,6 +20,16 @@ function(rr_sanitizer_light_network_sources target)
       if(network_includes)
         set_property(SOURCE "${source}" APPEND PROPERTY COMPILE_OPTIONS -O0)
       endif()
+      # Beast's sources (the lobby's HTTP and WebSocket sessions on both sides) also leave out
+      # the undefined-behaviour sanitizer's pointer checks, which it puts on every member access
+      # and dereference of the templates' layers upon layers of buffers and handlers: a third of
+      # such a file's compile time. The address sanitizer still checks every access there, and the
+      # arithmetic, bounds, enum and bool checks stay.
+      file(STRINGS "${source}" beast_includes REGEX "^#include <boost/beast")
+      if(RR_SANITIZE AND beast_includes)
+        set_property(SOURCE "${source}" APPEND PROPERTY COMPILE_OPTIONS
+          -fno-sanitize=null,alignment,object-size,pointer-overflow,vptr,nonnull-attribute,returns-nonnull-attribute)
+      endif()
     endif()
   endforeach()
 endfunction()
