@@ -50,6 +50,17 @@ protected:
         GiveUpReadsAfterSeconds(socket->native_handle(), 10);
         return socket;
     }
+    // The same, reporting failure rather than throwing: with every descriptor taken, the
+    // undefined-behaviour sanitizer cannot read the process's memory map to check a caught
+    // exception's type, and would report the catch itself.
+    std::unique_ptr<tcp::socket> TryConnect() {
+        auto socket = std::make_unique<tcp::socket>(io);
+        boost::system::error_code error;
+        socket->connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), http->port()), error);
+        if (error) return nullptr;
+        GiveUpReadsAfterSeconds(socket->native_handle(), 10);
+        return socket;
+    }
     std::string Health() { return ExchangeRaw(io, http->port(), "GET /healthz HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n"); }
 
     std::unique_ptr<RandomSource> random = MakeSeededRandom(2);
@@ -99,11 +110,9 @@ TEST_F(OutOfDescriptorsTest, ThePortSaysSoOnceWaitsAndServesAgainWhenThereAreSom
     // wait in its backlog.
     std::vector<std::unique_ptr<tcp::socket>> crowd;
     for (int i = 0; i < 64; ++i) {
-        try {
-            crowd.push_back(Connect());
-        } catch (const boost::system::system_error&) {
-            break;
-        }
+        auto socket = TryConnect();
+        if (!socket) break;
+        crowd.push_back(std::move(socket));
     }
     bool said = false;
     for (int i = 0; i < 500 && !said; ++i) {
