@@ -103,6 +103,9 @@ OverlaySystem* OverlaySystem::Find() {
 
 void OverlaySystem::Extract(RenderFrame& frame, const DrawingSurface& surface) {
     if (surface.widthPoints <= 0 || surface.heightPoints <= 0) return;
+    // The layer changes little from frame to frame: room for the last frame's items at once
+    // spares moving every item (texts with their letters) as the list grows.
+    frame.overlay.reserve(frame.overlay.size() + lastItemCount_);
     ExtractLabels(frame, surface);
 
     SortCanvases();
@@ -112,6 +115,7 @@ void OverlaySystem::Extract(RenderFrame& frame, const DrawingSurface& surface) {
     // Made with the first frame drawn, so F3 works in every run that draws.
     if (!frameTime_) frameTime_ = &Engine::Get().Service<FrameTimeOverlay>();
     frameTime_->AppendTo(frame.overlay, surface);
+    lastItemCount_ = frame.overlay.size();
 }
 
 void OverlaySystem::SortCanvases() {

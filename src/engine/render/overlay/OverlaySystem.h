@@ -119,6 +119,8 @@ private:
     std::unordered_map<const GameObject*, bool> controlPaths_;
     bool pathsKnown_ = false;
     const GameObject* hitFocus_ = nullptr;
+    // Items of the last frame's layer.
+    std::size_t lastItemCount_ = 0;
 };
 
 }  // namespace engine
