@@ -12,7 +12,7 @@
 
 namespace engine {
 
-class UiCanvas : public ComponentOf<UiCanvas> {
+class UiCanvas final : public ComponentOf<UiCanvas> {
 public:
     int sortOrder = 0;
     /** Points of surface height the layout is made for; 0: no scaling. */

@@ -11,7 +11,7 @@
 
 namespace engine {
 
-class UiImage : public ComponentOf<UiImage> {
+class UiImage final : public ComponentOf<UiImage> {
 public:
     glm::vec4 color{1.0f};
     /** None: the plain colour. */

@@ -34,7 +34,7 @@ struct ScreenRect {
     }
 };
 
-class UiRect : public ComponentOf<UiRect> {
+class UiRect final : public ComponentOf<UiRect> {
 public:
     glm::vec2 anchorMin{0.5f};
     glm::vec2 anchorMax{0.5f};

@@ -11,7 +11,7 @@
 
 namespace engine {
 
-class UiText : public ComponentOf<UiText> {
+class UiText final : public ComponentOf<UiText> {
 public:
     UiText() = default;
     explicit UiText(std::string text) : text(std::move(text)) {}

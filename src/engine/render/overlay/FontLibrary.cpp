@@ -463,6 +463,10 @@ TextLayout FontLibrary::Layout(std::string_view utf8, FontStyle style, float siz
     if (row == 2) top = boxMax.y - measured.y;
     const float atlasWidth = static_cast<float>(atlas->texture->width);
     const float atlasHeight = static_cast<float>(atlas->texture->height);
+    // One quad per letter at most: the list is sized once, not grown letter by letter each frame.
+    std::size_t letters = 0;
+    for (const std::u32string& line : lines) letters += line.size();
+    layout.glyphs.reserve(letters);
 
     for (std::size_t l = 0; l < lines.size(); ++l) {
         const std::u32string& line = lines[l];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/render/overlay/FontLibrary.h"
 #include "engine/render/overlay/FrameTimeOverlay.h"
@@ -102,6 +103,9 @@ OverlaySystem* OverlaySystem::Find() {
 
 void OverlaySystem::Extract(RenderFrame& frame, const DrawingSurface& surface) {
     if (surface.widthPoints <= 0 || surface.heightPoints <= 0) return;
+    // The layer changes little from frame to frame: room for the last frame's items at once
+    // spares moving every item (texts with their letters) as the list grows.
+    frame.overlay.reserve(frame.overlay.size() + lastItemCount_);
     ExtractLabels(frame, surface);
 
     SortCanvases();
@@ -111,6 +115,7 @@ void OverlaySystem::Extract(RenderFrame& frame, const DrawingSurface& surface) {
     // Made with the first frame drawn, so F3 works in every run that draws.
     if (!frameTime_) frameTime_ = &Engine::Get().Service<FrameTimeOverlay>();
     frameTime_->AppendTo(frame.overlay, surface);
+    lastItemCount_ = frame.overlay.size();
 }
 
 void OverlaySystem::SortCanvases() {
@@ -157,6 +162,23 @@ void OverlaySystem::CollectControls(const DrawingSurface& surface, std::vector<D
     out.clear();
     if (surface.widthPoints <= 0 || surface.heightPoints <= 0) return;
     SortCanvases();
+    // Every pointer move asks this: the walk follows only the paths down to the enrolled controls
+    // instead of looking at every component of every element for one.
+    controlPaths_.clear();
+    hitFocus_ = nullptr;
+    const EventSystem* events = EventSystem::Find();
+    pathsKnown_ = events != nullptr;
+    if (events) {
+        hitFocus_ = events->currentSelected();
+        events->ForEachControl([&](Selectable& control) {
+            if (!control.isActiveAndEnabled()) return;
+            const GameObject* object = control.gameObject();
+            controlPaths_[object] = true;
+            for (const GameObject* above = object->parent(); above && controlPaths_.emplace(above, false).second;
+                 above = above->parent()) {
+            }
+        });
+    }
     for (const UiCanvas* canvas : sorted_) {
         const float scale = canvas->ScaleFor(surface);
         const GameObject& root = *canvas->gameObject();
@@ -165,22 +187,29 @@ void OverlaySystem::CollectControls(const DrawingSurface& surface, std::vector<D
             if (auto* control = dynamic_cast<Selectable*>(component.get()); control && control->isActiveAndEnabled())
                 out.push_back({control, Scaled(area, scale), canvas->sortOrder});
         for (const auto& child : root.children()) {
-            if (child->GetComponent<UiCanvas>()) continue;
+            if (!OnAControlPath(*child) || child->GetComponent<UiCanvas>()) continue;
             VisitControls(*child, area, {}, scale, canvas->sortOrder, out);
         }
     }
+}
+
+bool OverlaySystem::OnAControlPath(const GameObject& object) const {
+    return !pathsKnown_ || controlPaths_.count(&object) != 0;
 }
 
 void OverlaySystem::VisitControls(const GameObject& object, const ScreenRect& parent, const UiPlacement& placement,
                                   float scale, int sortOrder, std::vector<DrawnControl>& out) {
     if (!object.activeInHierarchy()) return;
     const ScreenRect rect = OwnRect(object, parent);
-    const UiPlacement here = placement.Then(OwnPlacement(object, rect, FocusGrowth(object)));
-    for (const auto& component : object.components())
-        if (auto* control = dynamic_cast<Selectable*>(component.get()); control && control->isActiveAndEnabled())
-            out.push_back({control, Scaled(here.Apply(rect), scale), sortOrder});
+    const float growth = pathsKnown_ ? (&object == hitFocus_ ? FocusGrowth(object) : 1.0f) : FocusGrowth(object);
+    const UiPlacement here = placement.Then(OwnPlacement(object, rect, growth));
+    const auto path = controlPaths_.find(&object);
+    if (!pathsKnown_ || (path != controlPaths_.end() && path->second))
+        for (const auto& component : object.components())
+            if (auto* control = dynamic_cast<Selectable*>(component.get()); control && control->isActiveAndEnabled())
+                out.push_back({control, Scaled(here.Apply(rect), scale), sortOrder});
     for (const auto& child : object.children()) {
-        if (child->GetComponent<UiCanvas>()) continue;
+        if (!child->activeInHierarchy() || !OnAControlPath(*child) || child->GetComponent<UiCanvas>()) continue;
         VisitControls(*child, rect, here, scale, sortOrder, out);
     }
 }
@@ -232,7 +261,11 @@ void OverlaySystem::Visit(const GameObject& object, const ScreenRect& parent, co
     const float drawnScale = state.scale * state.placement.uniformScale();
     for (const auto& component : object.components()) {
         if (!component->isActiveAndEnabled()) continue;
-        if (const auto* image = dynamic_cast<const UiImage*>(component.get())) {
+        // Both classes are final: one look at the dynamic type tells them apart, far cheaper than
+        // a cast's walk up the class tree, for every component of every element of every frame.
+        const std::type_info& type = typeid(*component);
+        if (type == typeid(UiImage)) {
+            const auto* image = static_cast<const UiImage*>(component.get());
             glm::vec4 color = image->color;
             if (!tints_.empty())
                 if (const auto tint = tints_.find(image); tint != tints_.end()) color *= tint->second;
@@ -256,7 +289,8 @@ void OverlaySystem::Visit(const GameObject& object, const ScreenRect& parent, co
                 items.push_back(MakePanelItem(ring, gold, item.cornerRadius > 0.0f ? item.cornerRadius + edge : 0.0f));
             }
             items.push_back(std::move(item));
-        } else if (const auto* text = dynamic_cast<const UiText*>(component.get())) {
+        } else if (type == typeid(UiText)) {
+            const auto* text = static_cast<const UiText*>(component.get());
             TextStyle style;
             style.font = text->style();
             style.size = text->fontSize * drawnScale;
@@ -274,8 +308,9 @@ void OverlaySystem::Visit(const GameObject& object, const ScreenRect& parent, co
         }
     }
     for (const auto& child : object.children()) {
-        // A canvas further down is a layer of its own, drawn in its own turn.
-        if (child->GetComponent<UiCanvas>()) continue;
+        // A canvas further down is a layer of its own, drawn in its own turn. Hidden children are
+        // passed over first: most of a canvas waits switched off for its moment.
+        if (!child->activeInHierarchy() || child->GetComponent<UiCanvas>()) continue;
         Visit(*child, rect, state, surface, items);
     }
 }

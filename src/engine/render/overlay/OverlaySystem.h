@@ -97,6 +97,9 @@ private:
     void SortCanvases();
     void Visit(const GameObject& object, const ScreenRect& parent, const VisitState& state,
                const DrawingSurface& surface, std::vector<OverlayItem>& items, bool isCanvas = false);
+    // Whether the object is a control's or lies above one (always, when no event system knows
+    // the controls).
+    bool OnAControlPath(const GameObject& object) const;
     void VisitControls(const GameObject& object, const ScreenRect& parent, const UiPlacement& placement,
                        float scale, int sortOrder, std::vector<DrawnControl>& out);
     void AppendCaret(const UiText& text, const ScreenRect& box, float size, float alpha,
@@ -111,6 +114,13 @@ private:
     float growth_ = 1.0f;
     const UiImage* outlined_ = nullptr;
     const UiText* caretText_ = nullptr;
+    // Scratch of CollectControls: the objects of enabled controls (true) and those above them
+    // (false), and the focused object, whose growth moves its rectangle.
+    std::unordered_map<const GameObject*, bool> controlPaths_;
+    bool pathsKnown_ = false;
+    const GameObject* hitFocus_ = nullptr;
+    // Items of the last frame's layer.
+    std::size_t lastItemCount_ = 0;
 };
 
 }  // namespace engine
