@@ -98,6 +98,12 @@ protected:
 };
 
 TEST_F(OutOfDescriptorsTest, ThePortSaysSoOnceWaitsAndServesAgainWhenThereAreSome) {
+#if defined(__SANITIZE_ADDRESS__)
+    // That build also checks every virtual call's object type, and the check tests whether the
+    // memory can be read through a pipe: with every descriptor taken, each check fails and reports
+    // a bad object. The plain and thread sanitizer runs keep this test.
+    GTEST_SKIP() << "the sanitizer's type checks need descriptors of their own";
+#endif
     rlimit before{};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
     size_t inUse = 0;
