@@ -13,11 +13,15 @@
 namespace rampion::server {
 namespace {
 
-// A lobby renews its presence this often; after kLobbyLifetime without it, its players leave the
-// queue (a lobby that died must not have its players matched with live ones). The lifetime is
-// what a dead lobby's players may still be matched in, so it is short: four missed beats, half
-// the wait before a match of two forms.
+// A lobby renews its presence this often, on its own steady clock: the presence expires on
+// Redis's clock, so a caller's `now` (a test's, a stalled loop's) must not space the beats.
 constexpr Millis kHeartbeatInterval = 500;
+// A lobby whose last beat is older than this may have died: its players are left out of matches
+// (a dead lobby's player must not be matched with live ones, who would race alone) but keep
+// their places, so a lobby that only stalled finds them again at its next beat. The age is read
+// from the presence's remaining life in Redis, not from any lobby's clock. Two missed beats.
+constexpr Millis kLobbyStaleAfter = 1000;
+// After this without a beat the lobby is gone and its players leave the queue.
 constexpr Millis kLobbyLifetime = 2000;
 // Mail nobody reads (its lobby died) does not stay.
 constexpr Millis kMailLifetime = 60 * 1000;
@@ -26,9 +30,12 @@ constexpr Millis kMailLifetime = 60 * 1000;
 // there is no match rather than left to wait.
 constexpr Millis kLostGrace = 2000;
 
-// KEYS: queue. ARGV: now, match size, match wait, no match after, lobby key prefix.
+// KEYS: queue. ARGV: now, match size, match wait, no match after, lobby key prefix, lobby
+// lifetime, stale after.
 // Returns {matches, lonely}: each match a list of entries in queue order, the lonely as entries.
-// Mirrors Matchmaker::Advance, on the entries of live lobbies.
+// Mirrors Matchmaker::Advance, on the entries of lobbies that beat lately. A lobby's state is
+// judged by its presence's remaining life (PTTL): gone (-2) drops its entries, a last beat older
+// than `stale` leaves them out of this round.
 constexpr const char* kFormScript = R"(
 local queue = KEYS[1]
 local now = tonumber(ARGV[1])
@@ -36,16 +43,23 @@ local size = tonumber(ARGV[2])
 local wait = tonumber(ARGV[3])
 local alone = tonumber(ARGV[4])
 local prefix = ARGV[5]
-local live, since, alive = {}, {}, {}
+local lifetime = tonumber(ARGV[6])
+local stale = tonumber(ARGV[7])
+local live, since, state = {}, {}, {}
 for _, entry in ipairs(redis.call('LRANGE', queue, 0, -1)) do
   local ok, decoded = pcall(cjson.decode, entry)
-  local lobby = ok and type(decoded) == 'table' and decoded.l or nil
-  if lobby ~= nil and alive[lobby] == nil then alive[lobby] = redis.call('EXISTS', prefix .. lobby) == 1 end
-  if lobby ~= nil and alive[lobby] and type(decoded.s) == 'number' then
+  local lobby = ok and type(decoded) == 'table' and type(decoded.l) == 'string' and decoded.l or nil
+  if lobby ~= nil and state[lobby] == nil then
+    local left = redis.call('PTTL', prefix .. lobby)
+    if left == -2 then state[lobby] = 'gone'
+    elseif left >= 0 and lifetime - left > stale then state[lobby] = 'stale'
+    else state[lobby] = 'live' end
+  end
+  if lobby == nil or state[lobby] == 'gone' or type(decoded.s) ~= 'number' then
+    redis.call('LREM', queue, 1, entry)
+  elseif state[lobby] == 'live' then
     table.insert(live, entry)
     table.insert(since, decoded.s)
-  else
-    redis.call('LREM', queue, 1, entry)
   end
 end
 local matches, lonely = {}, {}
@@ -90,7 +104,8 @@ RedisMatchQueue::RedisMatchQueue(RedisConnection& redis, MatchmakingRules rules,
                                  Millis sharedClockOffset)
     : redis_(redis), rules_(rules), lobby_(std::move(lobby)), offset_(sharedClockOffset) {}
 
-void RedisMatchQueue::Heartbeat(Millis now) {
+void RedisMatchQueue::Heartbeat() {
+    const Millis now = SteadyNowMs();
     if (beating_ && now - lastHeartbeat_ < kHeartbeatInterval) return;
     redis_.Command({"SET", redis_keys::Lobby(lobby_), "1", "PX", std::to_string(kLobbyLifetime)});
     lastHeartbeat_ = now;
@@ -111,7 +126,7 @@ bool RedisMatchQueue::Enqueue(Searcher searcher) {
     // Names are cleaned to valid UTF-8 already; whatever slipped through must not end the lobby.
     std::string text = entry.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     try {
-        Heartbeat(searcher.since);
+        Heartbeat();
         redis_.Command({"RPUSH", redis_keys::kQueue, text});
     } catch (const RedisError&) {
         unqueued_.push_back(std::move(searcher));
@@ -160,7 +175,7 @@ MatchmakingOutcome RedisMatchQueue::Advance(Millis now) {
     unqueued_.clear();
     RedisReply reply;
     try {
-        Heartbeat(now);
+        Heartbeat();
         while (!stale_.empty()) {
             redis_.Command({"LREM", redis_keys::kQueue, "1", stale_.back()});
             stale_.pop_back();
@@ -168,7 +183,8 @@ MatchmakingOutcome RedisMatchQueue::Advance(Millis now) {
         reply = redis_.Command({"EVAL", kFormScript, "1", redis_keys::kQueue, std::to_string(now + offset_),
                                 std::to_string(std::max<size_t>(rules_.matchSize, 2)),
                                 std::to_string(rules_.matchWait), std::to_string(rules_.noMatchAfter),
-                                redis_keys::kLobbyPrefix});
+                                redis_keys::kLobbyPrefix, std::to_string(kLobbyLifetime),
+                                std::to_string(kLobbyStaleAfter)});
     } catch (const RedisError&) {
         // Nobody can be matched now; a player who has waited as long as a lone one may is told so.
         for (auto it = waiting_.begin(); it != waiting_.end();) {

@@ -45,7 +45,7 @@ private:
         std::string entry;
     };
 
-    void Heartbeat(Millis now);
+    void Heartbeat();
     Searcher Decode(const std::string& entry) const;
     void Forget(ConnectionId connection);
 

@@ -5,9 +5,11 @@
 
 #include <sys/resource.h>
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,9 +20,11 @@
 
 #include "LobbyHttp.h"
 #include "LoopbackServer.h"
+#include "ServerProcess.h"
 #include "ServerTestSupport.h"
 #include "engine/core/Log.h"
 #include "shared/persistence/SeededRandom.h"
+#include "support/TestDataDir.h"
 
 namespace server_test {
 namespace {
@@ -44,8 +48,13 @@ protected:
         thread.join();
     }
 
-    std::unique_ptr<tcp::socket> Connect() {
+    // From `from`, any address of the loopback network (Linux answers all of 127/8).
+    std::unique_ptr<tcp::socket> Connect(const char* from = nullptr) {
         auto socket = std::make_unique<tcp::socket>(io);
+        if (from) {
+            socket->open(tcp::v4());
+            socket->bind(tcp::endpoint(asio::ip::make_address(from), 0));
+        }
         socket->connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), http->port()));
         GiveUpReadsAfterSeconds(socket->native_handle(), 10);
         return socket;
@@ -90,6 +99,53 @@ TEST_F(ConnectionLimitsTest, AConnectionPastTheLimitIsClosedAtOnceAndCounted) {
     std::string reply;
     for (int i = 0; i < 100 && reply.find("200 OK") == std::string::npos; ++i) reply = Health();
     EXPECT_NE(reply.find("HTTP/1.1 200 OK"), std::string::npos) << reply;
+}
+
+// Whether the server closed `socket` at once (not a timeout: it never waits for a request there).
+bool ClosedByServer(tcp::socket& socket) {
+    std::array<char, 16> byte{};
+    boost::system::error_code error;
+    socket.read_some(asio::buffer(byte), error);
+    return error == asio::error::eof || error == asio::error::connection_reset;
+}
+
+class AddressAndTotalLimitsTest : public ConnectionLimitsTest {
+protected:
+    AddressAndTotalLimitsTest() : ConnectionLimitsTest(LobbyHttpLimits{3, 2}) {}
+};
+
+TEST_F(AddressAndTotalLimitsTest, OneAddressIsHeldToItsShareAndAllToTheTotal) {
+    std::vector<std::unique_ptr<tcp::socket>> idle;
+    for (int i = 0; i < 2; ++i) idle.push_back(Connect("127.0.0.1"));
+    auto third = Connect("127.0.0.1");
+    EXPECT_TRUE(ClosedByServer(*third));  // its address has its share
+    // Another address is let in while there is room in all, and that takes the last place: a
+    // third address is turned away.
+    idle.push_back(Connect("127.0.0.2"));
+    auto fourth = Connect("127.0.0.3");
+    EXPECT_TRUE(ClosedByServer(*fourth));
+    EXPECT_EQ(metrics.Rejects(RejectReason::ConnectionLimit), 2u);
+}
+
+// The process raises its open-file limit from the soft one it was started with to the hard one.
+TEST(ServerStart, RaisesTheOpenFileLimitToTheHardOne) {
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+    size_t inUse = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++inUse;
+    if (before.rlim_max == RLIM_INFINITY || before.rlim_max <= inUse + 64)
+        GTEST_SKIP() << "no finite hard limit above the soft one to raise to";
+    const std::string dir = testing_support::TestDataDir("server");
+    std::filesystem::create_directories(dir);
+    rlimit low = before;
+    low.rlim_cur = inUse + 64;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    ServerProcess server({"--bind", "127.0.0.1", "--lobby-port", "0", "--match-port", "0"}, dir + "/open-files.log");
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &before), 0);
+    ASSERT_TRUE(server.running());
+    const auto limit = server.WaitFor(std::regex(R"(Open files: up to (\d+))"), std::chrono::seconds(30));
+    ASSERT_TRUE(limit) << server.Output();
+    EXPECT_EQ(*limit, std::to_string(before.rlim_max));
 }
 
 class OutOfDescriptorsTest : public ConnectionLimitsTest {

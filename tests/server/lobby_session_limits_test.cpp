@@ -3,6 +3,8 @@
 // that breaks the WebSocket protocol is counted like any other bad input.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
 #include <sys/socket.h>
 
 #include <chrono>
@@ -121,6 +123,9 @@ TEST_F(LobbySessionLimitsTest, AClientThatKeepsSendingRejectedFramesIsClosed) {
     auto ws = Open();
     beast::error_code error;
     for (int i = 0; i < 16 && !error; ++i) ws->write(asio::buffer(std::string("not a message")), error);
+    // A server that goes on taking them sends nothing at all: the wait for its close is bounded.
+    pollfd closing{ws->next_layer().native_handle(), POLLIN, 0};
+    ASSERT_EQ(poll(&closing, 1, 10000), 1) << "the session is still open";
     // What it reads now is the end of the connection, not a reply.
     beast::flat_buffer buffer;
     ws->read(buffer, error);

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -209,6 +210,66 @@ TEST_F(RedisQueueTest, PlayersOfALobbyThatStoppedAreNotMatched) {
     const auto formed = b->Advance(20);
     ASSERT_EQ(formed.matches.size(), 1u);
     EXPECT_EQ(Nicknames(formed.matches[0]), (std::vector<std::string>{"Bo", "Cy"}));
+}
+
+TEST_F(RedisQueueTest, APlayerOfALobbyThatMissedItsBeatsIsNotMatchedWithTheNextPlayer) {
+    RR_START_REDIS(redis);
+    // Ada waits at lobby A, which is then killed: her entry stays behind and A never beats again.
+    // Its presence in Redis, renewed for 2 s at each beat, tells how long ago the last beat was.
+    struct Case {
+        const char* lastBeat;
+        std::optional<int> presenceLeftMs;  // none: the presence ran out
+        bool matched;
+        long long entriesLeft;
+    };
+    const Case cases[] = {
+        {"just now", 2000, true, 0},
+        {"0.8 s ago", 1200, true, 0},
+        {"1.2 s ago", 800, false, 2},  // Ada keeps her place in case A only stalled
+        {"over 2 s ago", std::nullopt, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lastBeat);
+        Open(redis, {2, 4000, 8000});
+        connB->Command({"FLUSHALL"});
+        a->Enqueue(Player(1, 0, "Ada"));
+        a.reset();
+        connA.reset();
+        const std::string presence = redis_keys::Lobby("lobbyA");
+        if (c.presenceLeftMs)
+            connB->Command({"PEXPIRE", presence, std::to_string(*c.presenceLeftMs)});
+        else
+            connB->Command({"DEL", presence});
+
+        b->Enqueue(Player(1, 1200, "Bo"));
+        const auto formed = b->Advance(1200);
+        EXPECT_TRUE(formed.noMatchFound.empty());
+        if (c.matched) {
+            ASSERT_EQ(formed.matches.size(), 1u);
+            EXPECT_EQ(Nicknames(formed.matches[0]), (std::vector<std::string>{"Ada", "Bo"}));
+        } else {
+            EXPECT_TRUE(formed.matches.empty());
+            EXPECT_EQ(b->waiting(), 1u);
+        }
+        EXPECT_EQ(connB->Command({"LLEN", redis_keys::kQueue}).integer, c.entriesLeft);
+    }
+
+    // The next live player is Bo's match, not Ada; and a lobby that only stalled, beating again,
+    // has its player matched once more.
+    Open(redis, {2, 4000, 8000});
+    connB->Command({"FLUSHALL"});
+    a->Enqueue(Player(1, 0, "Ada"));
+    connB->Command({"PEXPIRE", redis_keys::Lobby("lobbyA"), "800"});
+    b->Enqueue(Player(1, 1200, "Bo"));
+    b->Enqueue(Player(2, 1300, "Cy"));
+    const auto live = b->Advance(1300);
+    ASSERT_EQ(live.matches.size(), 1u);
+    EXPECT_EQ(Nicknames(live.matches[0]), (std::vector<std::string>{"Bo", "Cy"}));
+    b->Enqueue(Player(3, 1400, "Dee"));
+    connB->Command({"PEXPIRE", redis_keys::Lobby("lobbyA"), "2000"});  // as A's next beat does
+    const auto back = b->Advance(1400);
+    ASSERT_EQ(back.matches.size(), 1u);
+    EXPECT_EQ(Nicknames(back.matches[0]), (std::vector<std::string>{"Ada", "Dee"}));
 }
 
 TEST_F(RedisQueueTest, ALobbysPresenceOutlivesItsLastBeatByHalfAMatchWaitAtMost) {
