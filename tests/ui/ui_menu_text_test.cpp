@@ -1,9 +1,11 @@
 // The nickname as the menu stores and shows it, and numbers grouped by thousands.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "game/ui/MenuText.h"
+#include "shared/localization/LocalizationTable.h"
 
 namespace ui_menu_text_test {
 namespace {
@@ -55,6 +57,16 @@ TEST(MenuText, NumbersAreGroupedByThousands) {
                           Case{-1500, ".", "-1.500"}, Case{2147483647, "\xc2\xa0", "2\xc2\xa0" "147\xc2\xa0" "483\xc2\xa0" "647"},
                           Case{INT64_MIN, ",", "-9,223,372,036,854,775,808"}})
         EXPECT_EQ(GroupThousands(c.value, c.separator), c.text) << c.value;
+}
+
+// The shipped tables say how each language groups: "1.500" diamonds in German, "1,500" in English.
+TEST(MenuText, TheShippedTablesGroupAsTheirLanguageDoes) {
+    const std::filesystem::path shipped = std::filesystem::path(RR_SOURCE_DIR) / "assets" / "localization";
+    for (auto [language, text] : {std::pair{"German", "1.500"}, std::pair{"English", "1,500"}}) {
+        const rampion::LocalizationLoad load = rampion::LoadLocalizationTable(language, shipped / "no override folder", shipped);
+        ASSERT_EQ(load.table.count(rampion::kThousandsSeparatorKey), 1u) << language;
+        EXPECT_EQ(GroupThousands(1500, load.table.at(rampion::kThousandsSeparatorKey)), text) << language;
+    }
 }
 
 }  // namespace
