@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/MethodTable.h"
+#include "game/ui/IntroController.h"
 #include "game/ui/UIUtils.h"
 #include "ui/ui_menu_fixture.h"
 
@@ -174,6 +176,25 @@ TEST_F(MenuScreensTest, InALevelSceneClosingTheSearchGoesBackToTheMenuScene) {
     controller = object->AddComponent<UIController>();  // neither canvas: a level scene's controller
     controller->OnSearchPlayerCloseButtonClicked();
     EXPECT_EQ(bus, (std::vector<std::string>{"FindMatchCancel", "LoadScene Menue"}));
+}
+
+TEST_F(MenuScreensTest, InALevelSceneTheBackKeyOnlyLeavesThePlayerSearch) {
+    engine::GameObject* object = Object("UI Controller");
+    controller = object->AddComponent<UIController>();
+    NotificationCenter::Publish(rampion::InputCancelEvent());
+    EXPECT_TRUE(bus.empty()) << "nothing open";
+    search->SetActive(true);
+    controller->searchPlayerPanel = search;
+    NotificationCenter::Publish(rampion::InputCancelEvent());
+    EXPECT_EQ(bus, (std::vector<std::string>{"FindMatchCancel", "LoadScene Menue"}));
+}
+
+TEST_F(MenuScreensTest, TheIntrosLastFrameLoadsTheMenu) {
+    auto* intro = Object("Intro")->AddComponent<rampion::IntroController>();
+    const engine::MethodInvoker* loadMenue = engine::method_registry::Find(*intro, "LoadMenue");
+    ASSERT_NE(loadMenue, nullptr) << "an animation event finds it by name";
+    (*loadMenue)(*intro, {});
+    EXPECT_EQ(bus, std::vector<std::string>{"LoadScene Menue"});
 }
 
 TEST_F(MenuScreensTest, LoginStoresTheTypedNicknameCleaned) {
