@@ -13,7 +13,9 @@
 // local runner's always the first), the tutorial hints of the very first race.
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -22,10 +24,12 @@
 #include "engine/scene/Instantiator.h"
 #include "engine/scene/Routine.h"
 #include "game/foundation/Events.h"
+#include "game/ui/CharacterSelection.h"
 
 namespace engine {
 class AudioClip;
 class GameObject;
+class InputField;
 class Slider;
 class UiImage;
 class UiText;
@@ -34,6 +38,8 @@ class UiText;
 namespace rampion {
 
 struct GameData;
+struct SettingsData;
+class GameController;
 class JoinMatchMessage;
 
 class UIController : public engine::ComponentOf<UIController> {
@@ -72,6 +78,73 @@ public:
     engine::GameObject* tutorialPunch = nullptr;
 
     // --- menu screens, found when created in the menu scene ---
+    // Object name of the login panel's text field.
+    static constexpr const char* kNicknameInputName = "Nickname Input Field";
+    // Where the stored settings are read (the storage holder's records in the game); null
+    // restores the game's.
+    using SettingsDataSource = std::function<rampion::SettingsData&()>;
+    static void SetSettingsDataSource(SettingsDataSource source);
+
+    engine::GameObject* mainMenuPanel = nullptr;
+    engine::GameObject* menueStartButton = nullptr;
+    engine::GameObject* menueCharacterButton = nullptr;
+    engine::GameObject* menueShopButton = nullptr;
+    engine::GameObject* menueSettingsButton = nullptr;
+    engine::GameObject* menueLoginButton = nullptr;
+    // Found here; its handler belongs with quitting. Switched off: this layout has no quitting.
+    engine::GameObject* menueQuitButton = nullptr;
+    // Found here; its handler belongs with the web links.
+    engine::GameObject* menueInfoButton = nullptr;
+    engine::UiText* menuePlayerNameText = nullptr;
+    engine::GameObject* characterPanel = nullptr;
+    engine::GameObject* characterOkButton = nullptr;
+    // The character panel's own label, not the one of the no-credit dialog inside it.
+    engine::UiText* characterCurrentDiamondsText = nullptr;
+    // By client name, filled in roster order. The outfit events point into it: it is never
+    // changed after the set-up.
+    std::map<std::string, CharacterSelection> characterSelection;
+    engine::GameObject* characterOutfitBuyPanel = nullptr;
+    engine::GameObject* characterOutfitBuyOkButton = nullptr;
+    engine::GameObject* characterOutfitBuyCancelButton = nullptr;
+    engine::UiText* characterOutfitBuyPriceText = nullptr;
+    engine::GameObject* characterOutfitNoCreditPanel = nullptr;
+    engine::GameObject* characterOutfitNoCreditShowAdButton = nullptr;
+    engine::GameObject* characterOutfitNoCreditOkButton = nullptr;
+    engine::UiText* characterOutfitNoCreditCurrentDiamondsText = nullptr;
+    // The last outfit the player chose, for the dialogs.
+    std::optional<OutfitSelectedEvent> outfitSelected;
+    engine::GameObject* loginPanel = nullptr;
+    engine::GameObject* loginOkButton = nullptr;
+    engine::InputField* loginNicknameInput = nullptr;
+    // The shop as far as the main menu needs it: opened from there, or at once after the finished
+    // screen's Shop; its OK leads back, its label shows the diamonds.
+    engine::GameObject* shopPanel = nullptr;
+    engine::GameObject* shopOkButton = nullptr;
+    engine::UiText* shopCurrentDiamondsText = nullptr;
+
+    // The player's diamonds, grouped as the text table's language writes them, into every
+    // diamond label of the menu that exists.
+    void UpdateDiamondText();
+    // Adds `diamondCount` (may be negative; the count stays at 0 or above), saves, and refreshes
+    // the labels.
+    void IncDiamondCount(int diamondCount);
+    // Activates the character's outfit panel with its owned and unowned outfits; a name outside
+    // the roster does nothing.
+    void ShowOutfitPanel(const std::string& characterType);
+    // A character tile, an outfit panel's close button or an outfit tile was clicked.
+    void OnButtonClicked(engine::GameObject* control);
+    void OnMenueStartButtonClicked();
+    void OnMenueCharacterButtonClicked();
+    void OnMenueShopButtonClicked();
+    void OnMenueSettingsButtonClicked();
+    void OnMenueLoginButtonClicked();
+    void OnCharacterOkButtonClicked();
+    void OnLoginOkButtonClicked();
+    void OnCharacterOutfitBuyOkButtonClicked();
+    void OnCharacterOutfitBuyCancelButtonClicked();
+    void OnCharacterOutfitNoCreditShowAdButtonClicked();
+    void OnCharacterOutfitNoCreditOkButtonClicked();
+    void OnShopOkButtonClicked();
     // (end of the menu screens' fields)
 
     // --- finished screen, found when created in a level scene ---
@@ -151,6 +224,23 @@ public:
 
 private:
     // --- menu screens' own steps ---
+    void SetUpMainMenu();
+    void SetUpCharacterScreen();
+    void SetUpOutfitDialogs();
+    void SetUpLoginAndShop();
+    // The main menu again, the focus on "Start Button".
+    void SwitchToMainMenu(engine::GameObject* from);
+    // A dialog over the outfit tiles is open: the tiles take no clicks meanwhile.
+    bool OutfitDialogOpen() const;
+    engine::Routine WaitForIntro();
+    rampion::SettingsData& PlayerSettings() const;
+    GameController* Game() const;
+    bool IsInTutorialMode() const;
+    // The settings and credits screens as the main menu and the back key see them; their own
+    // controls are wired with the settings.
+    engine::GameObject* menuSettingsPanel_ = nullptr;
+    engine::GameObject* menuSettingsOkButton_ = nullptr;
+    engine::GameObject* menuCreditsPanel_ = nullptr;
     // (end of the menu screens' steps)
 
     // --- finished screen's own steps ---
