@@ -2,10 +2,16 @@
 // outfit screens, and the back key's way through them.
 #include "game/ui/UIController.h"
 
+#include "game/foundation/SceneObjectUtils.h"
+
 namespace rampion {
 
 void UIController::SetUpMenu() {
-    // The main menu, login, character, shop and settings screens come with the menu screens.
+    // The main menu, login, character, shop and settings screens come with the menu screens;
+    // the screens both scenes share are there already.
+    messagePanel = SceneObjectUtils::FindChild(menueCanvas, "Screen - Message Box");
+    searchPlayerPanel = SceneObjectUtils::FindChild(menueCanvas, "Screen - Search Players");
+    levelLoadingPanel = SceneObjectUtils::FindChild(menueCanvas, "Screen - Loading Level");
 }
 
 void UIController::StartMenu() {
