@@ -26,11 +26,14 @@ engine::GameObject* BuildMenuCanvas() {
     BuildMatchScreens(*canvasObject);
     BuildMessageBox(*canvasObject);
 
+    // Off while it is put together, so that both components wake knowing their canvas even in a
+    // scene that is already running. The text table first: the labels (the outfits' prices among
+    // them) are filled before the screen controller reads any.
     auto* controllerObject = engine::GameObject::Create(kUiControllerObject);
-    // The text table first: the labels (the outfits' prices among them) are filled before the
-    // screen controller reads any.
+    controllerObject->SetActive(false);
     controllerObject->AddComponent<rampion::UILocalization>()->canvas = canvasObject;
     controllerObject->AddComponent<rampion::UIController>()->menueCanvas = canvasObject;
+    controllerObject->SetActive(true);
     return canvasObject;
 }
 

@@ -25,6 +25,8 @@ const glm::vec4 kOwnedGreen{0.3f, 0.72f, 0.36f, 1.0f};
 
 void BuildOutfitTile(engine::GameObject& card, const std::string& character, int outfit) {
     const std::string prefix = "Outfit " + std::to_string(outfit);
+    const char* const names[] = {"Classic", "Street", "Gold"};
+    const std::string name = names[outfit - 1];
     const float x = static_cast<float>(outfit - 2) * (kOutfitSize.x + kOutfitGap);
     engine::GameObject* tile = Element(prefix + " Panel", &card, {0.5f, 0.0f}, {0.5f, 0.0f}, {x, 120.0f}, kOutfitSize);
     engine::UiImage* face = AddImage(tile, glm::vec4(0.16f, 0.19f, 0.27f, 1.0f), kCornerRadius);
@@ -33,12 +35,12 @@ void BuildOutfitTile(engine::GameObject& card, const std::string& character, int
     AddPortrait(*tile, character, prefix, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 10.0f}, 150.0f);
 
     const glm::vec2 nameSize{kOutfitSize.x - 20.0f, 38.0f};
-    Localized(AddText(Element(prefix + " Name Text", tile, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 166.0f}, nameSize), prefix,
+    Localized(AddText(Element(prefix + " Name Text", tile, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 166.0f}, nameSize), name,
                       {.size = 24.0f, .bold = true, .color = palette::kWhite}),
               prefix + " Name");
     engine::GameObject* selected = Element(prefix + " Name Text - Selected", tile, {0.5f, 0.0f}, {0.5f, 0.0f},
                                            {0.0f, 166.0f}, nameSize);
-    Localized(AddText(selected, prefix, {.size = 25.0f, .bold = true, .color = palette::kGold, .outline = 1.5f}),
+    Localized(AddText(selected, name, {.size = 25.0f, .bold = true, .color = palette::kGold, .outline = 1.5f}),
               prefix + " Name");
     selected->SetActive(false);
 
