@@ -54,7 +54,8 @@ std::vector<Shape> FeatureOf(std::string_view character) {
     if (character == "Malte")
         return {{"Cap", 0.5f, 0.24f, 0.4f, 0.1f, 0.3f, Paint::White}, {"Cap Band", 0.5f, 0.285f, 0.4f, 0.035f, 0.0f, Paint::Main}};
     if (character == "Goesta")
-        return {{"Backpack", 0.5f, 0.8f, 0.84f, 0.2f, 0.3f, Paint::Second, true},
+        return {{"Left Strap", 0.37f, 0.86f, 0.07f, 0.28f, 0.3f, Paint::Second},
+                {"Right Strap", 0.63f, 0.86f, 0.07f, 0.28f, 0.3f, Paint::Second},
                 {"Beard", 0.5f, 0.56f, 0.36f, 0.22f, 0.5f, Paint::Main}};
     if (character == "Lisette")
         return {{"Ponytail", 0.77f, 0.45f, 0.14f, 0.28f, 0.5f, Paint::Main, true},

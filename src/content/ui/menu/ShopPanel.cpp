@@ -54,7 +54,7 @@ void BuildShopPanel(engine::GameObject& canvas) {
 
     const glm::vec2 bottom{0.5f, 1.0f};
     AddFocusRing(*PillButton("Button Show Ad", card, bottom, {1.0f, 1.0f}, {-10.0f, -112.0f}, 300.0f,
-                             "Button Shop Show Ad", "Free diamonds: a video", ButtonStyle::Secondary),
+                             "Button Shop Show Ad", "Free diamonds", ButtonStyle::Secondary),
                  kButtonHeight * 0.5f);
     AddFocusRing(*PillButton("Restore Button", card, bottom, {0.0f, 1.0f}, {10.0f, -112.0f}, 300.0f,
                              "Button Restore Purchases", "Restore purchases", ButtonStyle::Secondary),
