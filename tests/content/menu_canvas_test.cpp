@@ -25,6 +25,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiRect.h"
@@ -351,6 +352,59 @@ TEST_F(MenuCanvasTest, TheFocusedButtonWearsAGoldRingThatFollowsIt) {
     events.SetSelected(nullptr);
     Frames(1);
     EXPECT_FALSE(ringOf(ok)->activeInHierarchy());
+}
+
+TEST_F(MenuCanvasTest, AnOpenDialogLeavesNothingUnderItToClickAndGivesItBackOnceClosed) {
+    engine::GameObject* panel = Named("Character Panel");
+    panel->SetActive(true);
+    Frames(1);
+    // Whether the groups above a control let it be used, on screen or not.
+    auto usable = [&](const std::string& name, engine::GameObject* under) {
+        engine::GameObject* control = Named(name, under);
+        EXPECT_NE(control->GetComponent<engine::Selectable>(), nullptr) << name;
+        return engine::CanvasGroup::InteractableAt(*control);
+    };
+    engine::GameObject* outfits = Named("Pinn - Outfit Panel", panel);
+    engine::GameObject* confirm = Named("Confirm Purchase Panel", panel);
+    engine::GameObject* noCredit = Named("Not Enough Credit Panel", panel);
+    struct Step {
+        const char* what;
+        engine::GameObject* object;
+        bool on;
+        bool tiles, outfitTiles, yes;  // usable after the step
+    };
+    const std::vector<Step> steps = {
+        {"the outfits open", outfits, true, false, true, true},
+        {"the confirmation opens over them", confirm, true, false, false, true},
+        {"the no-credit dialog opens over both", noCredit, true, false, false, false},
+        {"the no-credit dialog closes", noCredit, false, false, false, true},
+        {"the confirmation closes", confirm, false, false, true, true},
+        {"the outfits close", outfits, false, true, true, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.object->SetActive(step.on);
+        for (const std::string& character : rampion::PlayerType::GetClientValues())
+            EXPECT_EQ(usable(character + " - Panel", panel), step.tiles) << character;
+        EXPECT_EQ(usable("Character OK Button", panel), step.tiles);
+        for (const char* tile : {"Outfit 1 Panel", "Outfit 2 Panel", "Outfit 3 Panel", "Close Button"})
+            EXPECT_EQ(usable(tile, outfits), step.outfitTiles) << tile;
+        EXPECT_EQ(usable("Button Yes", confirm), step.yes);
+        EXPECT_TRUE(usable("Button OK", noCredit));
+    }
+    // A message covers every screen until it is confirmed, and the character screen itself
+    // switched off gives back what its dialogs covered.
+    outfits->SetActive(true);
+    engine::GameObject* box = Named("Screen - Message Box");
+    box->SetActive(true);
+    EXPECT_FALSE(usable("Close Button", outfits));
+    EXPECT_TRUE(usable("Button OK", box));
+    box->SetActive(false);
+    EXPECT_TRUE(usable("Close Button", outfits));
+    panel->SetActive(false);
+    panel->SetActive(true);
+    outfits->SetActive(false);
+    EXPECT_TRUE(usable("Pinn - Panel", panel));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "content/ui/menu/MenuCanvas.h"
 
+#include "content/ui/ModalCover.h"
 #include "content/ui/RaceCanvas.h"
 #include "content/ui/RacePanels.h"
 #include "content/ui/menu/MenuPanels.h"
@@ -24,7 +25,8 @@ engine::GameObject* BuildMenuCanvas() {
     BuildShopPanel(*canvasObject);
     BuildSettingsPanels(*canvasObject);
     BuildMatchScreens(*canvasObject);
-    BuildMessageBox(*canvasObject);
+    // A message stops the screens under it until it is confirmed.
+    BuildMessageBox(*canvasObject)->AddComponent<ModalCover>();
 
     // Off while it is put together, so that both components wake knowing their canvas even in a
     // scene that is already running. The text table first: the labels (the outfits' prices among

@@ -18,7 +18,8 @@
 //   └ "Screen - Message Box" (as in a level scene)
 //
 // The screens the player switches between are trigger panels (PanelAnimation.h); the outfit
-// panels and the two dialogs on top of them are simply switched on and off. The screen controller
+// panels and the two dialogs on top of them are simply switched on and off. The outfit panels, the
+// dialogs and the message box are modal (ModalCover.h). The screen controller
 // and the text table of the scene are on their own object, "UI Controller".
 namespace engine {
 class GameObject;

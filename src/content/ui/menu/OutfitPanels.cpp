@@ -1,6 +1,8 @@
 // Each runner's three outfits, on a card over the character screen, and the two dialogs of
 // buying one: the confirmation with the price, and the note that the diamonds are too few.
 //
+// Each of them is a modal: what it covers takes no clicks while it is open.
+//
 // An outfit tile shows what the player has: "Available" with a tick when the outfit is theirs,
 // otherwise "Unavailable" with its price; the name and the price header turn gold while the tile
 // has the focus.
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "content/ui/FocusRing.h"
+#include "content/ui/ModalCover.h"
 #include "content/ui/menu/MenuPanels.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
@@ -82,6 +85,7 @@ void BuildOutfitPanel(engine::GameObject& characterPanel, const std::string& cha
               "Outfit Title");
     for (int outfit = 1; outfit <= 3; ++outfit) BuildOutfitTile(*card, character, outfit);
     RoundButton("Close Button", *card, {1.0f, 0.0f}, {1.0f, 0.0f}, {-20.0f, 20.0f}, "×");
+    panel->AddComponent<ModalCover>();
     panel->SetActive(false);
 }
 
@@ -100,6 +104,7 @@ void BuildConfirmPurchase(engine::GameObject& characterPanel) {
     AddFocusRing(*PillButton("Button No", card, bottom, {0.0f, 1.0f}, {10.0f, -28.0f}, 200.0f, "Button No", "No",
                              ButtonStyle::Secondary),
                  kButtonHeight * 0.5f);
+    dialog->AddComponent<ModalCover>();
     dialog->SetActive(false);
 }
 
@@ -123,6 +128,7 @@ void BuildNotEnoughCredit(engine::GameObject& characterPanel) {
     AddFocusRing(*PillButton("Button OK", card, bottom, {0.0f, 1.0f}, {10.0f, -28.0f}, 200.0f, "Button OK", "OK",
                              ButtonStyle::Secondary),
                  kButtonHeight * 0.5f);
+    dialog->AddComponent<ModalCover>();
     dialog->SetActive(false);
 }
 
