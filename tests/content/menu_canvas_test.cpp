@@ -348,10 +348,21 @@ TEST_F(MenuCanvasTest, TheFocusedButtonWearsAGoldRingThatFollowsIt) {
     EXPECT_NEAR(ring.max.x, button.max.x + rim, 0.01f);
     EXPECT_NEAR(ring.max.y, button.max.y + rim, 0.01f);
     EXPECT_EQ(ringOf(ok)->GetComponent<engine::UiImage>()->color, content::ui::palette::kGold);
+    // A see-through face turns solid while the ring is behind it, and clears again after.
+    engine::GameObject* ad = Named("Button Show Ad", shop);
+    auto* face = ad->GetComponent<engine::UiImage>();
+    const glm::vec4 rest = face->color;
+    ASSERT_LT(rest.a, 1.0f);
+    events.SetSelected(ad);
+    Frames(1);
+    EXPECT_TRUE(ringOf(ad)->activeInHierarchy());
+    EXPECT_EQ(face->color.a, 1.0f);
     // Nothing focused, no ring.
     events.SetSelected(nullptr);
     Frames(1);
     EXPECT_FALSE(ringOf(ok)->activeInHierarchy());
+    EXPECT_FALSE(ringOf(ad)->activeInHierarchy());
+    EXPECT_EQ(face->color, rest);
 }
 
 TEST_F(MenuCanvasTest, AnOpenDialogLeavesNothingUnderItToClickAndGivesItBackOnceClosed) {
