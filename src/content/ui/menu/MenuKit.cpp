@@ -34,7 +34,7 @@ std::string EnglishPrice(int price) {
 engine::GameObject* DialogCard(engine::GameObject& screen, glm::vec2 size) {
     AddImage(FullElement("Dim", &screen), palette::kDim);
     engine::GameObject* card = Element("Card", &screen, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, size);
-    AddImage(card, glm::vec4(0.063f, 0.082f, 0.133f, 0.96f), kCornerRadius + 4.0f);
+    AddImage(card, glm::vec4(0.063f, 0.082f, 0.133f, 1.0f), kCornerRadius + 4.0f);
     return card;
 }
 

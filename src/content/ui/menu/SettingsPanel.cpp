@@ -66,12 +66,19 @@ void BuildSettings(engine::GameObject& canvas) {
     AddFocusRing(*english, kButtonHeight * 0.5f);
 
     const float linksTop = buttonsTop + kButtonHeight + 24.0f;
-    SmallButton(*card, "Credits Button", {0.5f, 0.0f}, {0.5f, 0.0f}, {-164.0f, linksTop}, 150.0f, "Button Credits",
-                "Credits", ButtonStyle::Secondary);
-    SmallButton(*card, "Policy Button", {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, linksTop}, 150.0f, "Button Policy", "Privacy",
-                ButtonStyle::Secondary);
-    SmallButton(*card, "Manual Button", {0.5f, 0.0f}, {0.5f, 0.0f}, {164.0f, linksTop}, 150.0f, "Button Manual",
-                "Manual", ButtonStyle::Secondary);
+    // Three to a row: their words a size smaller, so that the German ones fit too.
+    const struct {
+        const char* name;
+        const char* key;
+        const char* label;
+    } links[] = {{"Credits Button", "Button Credits", "Credits"},
+                 {"Policy Button", "Button Policy", "Privacy"},
+                 {"Manual Button", "Button Manual", "Manual"}};
+    for (int i = 0; i < 3; ++i)
+        SmallButton(*card, links[i].name, {0.5f, 0.0f}, {0.5f, 0.0f}, {static_cast<float>(i - 1) * 190.0f, linksTop}, 178.0f,
+                    links[i].key, links[i].label, ButtonStyle::Secondary)
+            ->GetComponent<engine::UiText>()
+            ->fontSize = 20.0f;
     SmallButton(*card, "OK Button", {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -26.0f}, 220.0f, "Button OK", "OK",
                 ButtonStyle::Main);
     panel->SetActive(false);
