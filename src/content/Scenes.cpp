@@ -11,6 +11,7 @@
 #include "content/ui/TouchControls.h"
 #include "content/ui/ConnectedPlayerTemplates.h"
 #include "content/ui/RaceCanvas.h"
+#include "content/ui/menu/MenuCanvas.h"
 
 #include "engine/render/Camera.h"
 #include "engine/render/CameraBrain.h"
@@ -119,7 +120,11 @@ engine::GameObject* AddCamera(float fieldOfView) {
     return cameraObject;
 }
 
-void BuildMenuScene() { menu::BuildMenuView(AddCamera(50.0f)); }
+void BuildMenuScene() {
+    menu::BuildMenuView(AddCamera(50.0f));
+    // The menu's screens over the hero, and the screen controller that drives them.
+    ui::menu::BuildMenuCanvas();
+}
 
 void BuildLevelScene(const std::string& level, rampion::LevelSceneSettings settings) {
     // The race cameras film through the main camera's brain.
