@@ -3,10 +3,13 @@
 // never cuts the first 1.2 s short), the counting sound, and the time bonus counted as the match
 // controller credited it.
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/ui/EventSystem.h"
+#include "shared/localization/LocalizationTable.h"
 #include "ui/ui_finished_fixture.h"
 
 namespace finished_test {
@@ -66,6 +69,8 @@ TEST_F(FinishedCountingTest, AtNinetyNineThousandPointsTheTenthCoinFillsTheBarAn
     EXPECT_EQ(shown.bar, "99,000");
     EXPECT_EQ(shown.slots, "----");
     EXPECT_EQ(Text("Position 1 Text - Player"), "Anna");
+    EXPECT_EQ(engine::EventSystem::Of(engine()).currentSelected(), controller->finishedContinueButton)
+        << "Continue is the main way on";
 
     // The place's diamonds 0.3 s apart after 0.6 s, the count going up with each. Each wait
     // starts in the frame the one before ended.
@@ -207,6 +212,25 @@ TEST_F(FinishedCountingTest, TheTimeCountsTheCreditedBonusSoBarAndDiamondsMatchT
         for (const Sample& s : samples)
             if (s.shown && (times.empty() || times.back() != s.time)) times.push_back(s.time);
         EXPECT_TRUE(std::is_sorted(times.rbegin(), times.rend())) << times.front() << " … " << times.back();
+    }
+}
+
+TEST_F(FinishedCountingTest, TheFiguresAreGroupedAsTheLanguageGroupsThem) {
+    struct Language {
+        const char* file;
+        const char* oldPoints;
+        const char* endPoints;
+    };
+    for (const Language& language : {Language{"English", "99,000", "13,600"}, Language{"German", "99.000", "13.600"}}) {
+        SCOPED_TRACE(language.file);
+        const std::filesystem::path shipped = std::filesystem::path(RR_SOURCE_DIR) / "assets" / "localization";
+        rampion::UILocalization::Instance()->localization =
+            rampion::LoadLocalizationTable(language.file, {}, shipped).table;
+        controller->finishedPanel->SetActive(false);
+        controller->displayAndControlsPanel->SetActive(true);
+        const std::vector<Sample> samples = Watch(Show(Result{}), 6.0);
+        EXPECT_EQ(First(samples, [](const Sample& s) { return s.shown; }, "shown").bar, language.oldPoints);
+        EXPECT_EQ(samples.back().bar, language.endPoints);
     }
 }
 

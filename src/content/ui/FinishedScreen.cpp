@@ -24,6 +24,8 @@ const glm::vec4 kSilver{0.753f, 0.780f, 0.816f, 1.0f};  // #C0C7D0
 const glm::vec4 kBronze{0.784f, 0.506f, 0.290f, 1.0f};  // #C8814A
 const glm::vec4 kDiamond = palette::kCyan;
 const glm::vec4 kDiamondShine{0.78f, 0.96f, 1.0f, 1.0f};
+// Nearly opaque: the race goes on behind it, and its name plates should not read through.
+const glm::vec4 kCardFace{0.063f, 0.082f, 0.133f, 0.94f};
 const glm::vec4 kRow{1.0f, 1.0f, 1.0f, 0.08f};
 const glm::vec4 kOpenRow{1.0f, 1.0f, 1.0f, 0.03f};
 const glm::vec4 kDimText{0.86f, 0.88f, 0.93f, 0.45f};
@@ -80,7 +82,7 @@ void BuildRow(engine::GameObject* standings, int place) {
         return Element(name, row, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {kRowWidth, kRowHeight});
     };
     auto nameText = [row](const std::string& name, const std::string& text, const TextLook& look) {
-        return AddText(Element(name, row, {0.0f, 0.0f}, {0.0f, 0.0f}, {96.0f, 0.0f}, {230.0f, kRowHeight}), text, look);
+        return AddText(Element(name, row, {0.0f, 0.0f}, {0.0f, 0.0f}, {120.0f, 0.0f}, {210.0f, kRowHeight}), text, look);
     };
 
     // Another runner's row: the place small, the name plain.
@@ -95,9 +97,9 @@ void BuildRow(engine::GameObject* standings, int place) {
     engine::GameObject* own = rowPart(position + " Label - Player");
     AddImage(own, glm::vec4(medal.r, medal.g, medal.b, 0.22f), kCornerRadius);
     AddImage(Element("Medal Edge", own, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {6.0f, kRowHeight}), medal, 3.0f);
-    Localized(AddText(Element("Place", own, {0.0f, 0.5f}, {0.0f, 0.5f}, {10.0f, 0.0f}, {84.0f, kRowHeight}),
+    Localized(AddText(Element("Place", own, {0.0f, 0.5f}, {0.0f, 0.5f}, {14.0f, 0.0f}, {100.0f, kRowHeight}),
                       std::to_string(place) + (place == 1 ? "st" : place == 2 ? "nd" : place == 3 ? "rd" : "th"),
-                      {.size = 44.0f, .bold = true, .color = medal, .outline = 2.0f}),
+                      {.size = 40.0f, .bold = true, .color = medal, .outline = 2.0f}),
               "Finished Place " + std::to_string(place));
     nameText(position + " Text - Player", "", {.size = 28.0f, .bold = true, .alignment = TextAnchor::MiddleLeft});
 
@@ -189,7 +191,7 @@ engine::GameObject* BuildFinishedScreen(engine::GameObject& canvas) {
     AddImage(FullElement("Background", screen), palette::kDim);
     engine::GameObject* card =
         Element("Card", screen, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {kCardWidth, kCardHeight});
-    AddImage(card, palette::kCard, kCornerRadius);
+    AddImage(card, kCardFace, kCornerRadius);
     BuildHeader(card);
     BuildStandings(card);
     BuildFigure(card, "Coins", 100.0f, "Finished Coins", "Coins", "Coins Text", "0", palette::kGold);

@@ -11,7 +11,7 @@ engine::GameObject* BuildFinishedScreenTutorial(engine::GameObject& canvas) {
     engine::GameObject* screen = Screen("Screen - Finished Screen Tutorial", canvas);
     AddImage(FullElement("Background", screen), palette::kDim);
     engine::GameObject* card = Element("Card", screen, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {720.0f, 360.0f});
-    AddImage(card, palette::kCard, kCornerRadius);
+    AddImage(card, glm::vec4(0.063f, 0.082f, 0.133f, 0.94f), kCornerRadius);
     Localized(AddText(Element("Title", card, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 32.0f}, {640.0f, 56.0f}),
                       "Practice race finished!", {.size = 40.0f, .bold = true, .color = palette::kGold}),
               "Finished Tutorial Title");
