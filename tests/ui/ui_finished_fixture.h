@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/ui/RaceCanvas.h"
@@ -18,6 +19,7 @@
 #include "game/ui/UIController.h"
 #include "game/ui/UILocalization.h"
 #include "game/ui/UIUtils.h"
+#include "shared/net/LobbyMessages.h"
 #include "shared/persistence/GameData.h"
 #include "support/EngineFixture.h"
 
