@@ -6,6 +6,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Selectable.h"
 #include "game/match/GameController.h"
 #include "ui/ui_finished_fixture.h"
 
@@ -172,6 +173,25 @@ TEST_F(FinishedButtonsTest, NoAdInTheFirstThreeRacesNorForAPlayerWithoutAdsAndAn
     EXPECT_EQ(journal_.ads, 1);
     EXPECT_EQ(journal_.scenes.size(), 20u);
     EXPECT_TRUE(game->ShowShop);
+}
+
+TEST_F(FinishedButtonsTest, FromContinueTheArrowKeysReachTheOtherTwoButtons) {
+    for (int race : {8, 2}) {
+        SCOPED_TRACE(race);
+        controller->displayAndControlsPanel->SetActive(true);
+        ShowAfterRace(race);
+        const char* screen = race > 3 ? "Screen - Finished Screen" : "Screen - Finished Screen Tutorial";
+        auto& events = engine::EventSystem::Of(engine());
+        ASSERT_EQ(events.currentSelected(), Under(screen, "Button Continue"));
+        events.Move(engine::MoveDirection::Left);
+        EXPECT_EQ(events.currentSelected(), Under(screen, "Shop Button"));
+        events.Move(engine::MoveDirection::Left);
+        EXPECT_EQ(events.currentSelected(), Under(screen, "Home Button"));
+        events.Move(engine::MoveDirection::Right);
+        events.Move(engine::MoveDirection::Right);
+        EXPECT_EQ(events.currentSelected(), Under(screen, "Button Continue"));
+        canvas->FindDescendant(screen)->SetActive(false);
+    }
 }
 
 }  // namespace
