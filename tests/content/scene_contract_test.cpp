@@ -64,7 +64,10 @@ protected:
     static const std::vector<Named>& RaceCanvasObjects() {
         static const char* kHud = "Screen - Displays & Controls";
         static const char* kBox = "Screen - Message Box";
-        static const std::vector<Named> objects = {
+        static const char* kFinished = "Screen - Finished Screen";
+        static const char* kFinishedTutorial = "Screen - Finished Screen Tutorial";
+        static const std::vector<Named> objects = [] {
+            std::vector<Named> list = {
             {"", kHud, Kind::Object}, {kHud, "Points Text", Kind::Text}, {kHud, "Distance Text", Kind::Text},
             {kHud, "Time Text", Kind::Text}, {kHud, "Distance 1", Kind::Slider}, {kHud, "Distance 2", Kind::Slider},
             {kHud, "Distance 3", Kind::Slider}, {kHud, "Distance 4", Kind::Slider},
@@ -87,7 +90,34 @@ protected:
             {kBox, "Button No", Kind::Object}, {"", "Screen - Search Players", Kind::Object},
             {"Screen - Search Players", "Button Close", Kind::Object}, {"", "Screen - Loading Level", Kind::Object},
             {"Screen - Loading Level", "Progress Bar Progress", Kind::Image},
-        };
+            {"", kFinished, Kind::Object}, {kFinished, "Home Button", Kind::Object},
+            {kFinished, "Shop Button", Kind::Object}, {kFinished, "Button Continue", Kind::Object},
+            {kFinished, "Current Diamonds Text", Kind::Text}, {kFinished, "Position 2 - Diamonds", Kind::Object},
+            {kFinished, "Position 3 - Diamonds", Kind::Object}, {kFinished, "Coins Text", Kind::Text},
+            {kFinished, "Time Text", Kind::Text}, {kFinished, "Progress Bar Progress", Kind::Image},
+            {kFinished, "Progress Bar Text", Kind::Text}, {"", kFinishedTutorial, Kind::Object},
+            {kFinishedTutorial, "Home Button", Kind::Object}, {kFinishedTutorial, "Shop Button", Kind::Object},
+            {kFinishedTutorial, "Button Continue", Kind::Object},
+            };
+            // The finished screen's rows and diamond slots, numbered from 1.
+            static const std::vector<std::string> numbered = [] {
+                std::vector<std::string> names;
+                for (const char* n : {"1", "2", "3", "4"})
+                    for (const char* pattern : {"Position # Label", "Position # Text", "Position # Label - Player",
+                                                "Position # Text - Player", "Position # Label - Open",
+                                                "Position # Text - Open", "Diamond # - Full", "Diamond # - Empty"}) {
+                        std::string name = pattern;
+                        name.replace(name.find('#'), 1, n);
+                        names.push_back(name);
+                    }
+                return names;
+            }();
+            for (const std::string& name : numbered) {
+                const bool text = name.find(" Text") != std::string::npos && name.find("Open") == std::string::npos;
+                list.push_back({kFinished, name.c_str(), text ? Kind::Text : Kind::Object});
+            }
+            return list;
+        }();
         return objects;
     }
     void ExpectTheRaceCanvas(const std::string& level) {

@@ -148,6 +148,39 @@ public:
     // (end of the menu screens' fields)
 
     // --- finished screen, found when created in a level scene ---
+    // What the player chose on the finished screen and still waits to happen.
+    enum class FinishedButtonType { None = 0, Continue = 1, Shop = 2, Menue = 3 };
+    engine::GameObject* finishedPanel = nullptr;
+    engine::GameObject* finishedHomeButton = nullptr;
+    engine::GameObject* finishedShopButton = nullptr;
+    engine::GameObject* finishedContinueButton = nullptr;
+    engine::UiText* finishedCurrentDiamondsText = nullptr;
+    // Index n-1 holds the object of place n.
+    std::array<engine::GameObject*, kRunnerSlots> finishedPosLabel{};
+    std::array<engine::UiText*, kRunnerSlots> finishedPosText{};
+    std::array<engine::GameObject*, kRunnerSlots> finishedPosPlayerLabel{};
+    std::array<engine::UiText*, kRunnerSlots> finishedPosPlayerText{};
+    std::array<engine::GameObject*, kRunnerSlots> finishedPosOpenLabel{};
+    std::array<engine::GameObject*, kRunnerSlots> finishedPosOpenText{};
+    engine::GameObject* finishedPos2Diamonds = nullptr;
+    engine::GameObject* finishedPos3Diamonds = nullptr;
+    engine::UiText* finishedCoinsText = nullptr;
+    engine::UiText* finishedTimeText = nullptr;
+    engine::UiImage* finishedProgressBarImage = nullptr;
+    engine::UiText* finishedProgressBarText = nullptr;
+    // Slots 1 to 3 take the place's diamonds, the one after them a diamond won by points.
+    std::array<engine::GameObject*, kRunnerSlots> finishedDiamondFull{};
+    std::array<engine::GameObject*, kRunnerSlots> finishedDiamondEmpty{};
+    engine::GameObject* finishedPanelTutoral = nullptr;
+    engine::GameObject* finishedHomeButtonTutoral = nullptr;
+    engine::GameObject* finishedShopButtonTutoral = nullptr;
+    engine::GameObject* finishedContinueButtonTutorial = nullptr;
+    // Set by a touch or a finished button: the counting jumps to its end.
+    bool cancelFinishedScreenAnimation = false;
+    FinishedButtonType finishedButtonType = FinishedButtonType::None;
+
+    // Continue, Shop or Home on either finished screen; a rewarded ad may come first.
+    void FinishedButtonClicked(FinishedButtonType type);
     // (end of the finished screen's fields)
 
     // --- message box and settings, found in both scenes ---
@@ -244,6 +277,13 @@ private:
     // (end of the menu screens' steps)
 
     // --- finished screen's own steps ---
+    // Step 4 of the race's set-up: the finished screens, their labels and buttons.
+    void SetUpFinishedScreen();
+    // The standings rows: the local runner's own row, the others', the places still open.
+    void ShowFinishedPlayers(int playerIndex, const PlayerPropertiesList& finishedPlayers);
+    // Slot 0 to 3 lit; `shown` is the diamond count on screen, one higher afterwards.
+    void LightFinishedDiamond(int slot, int64_t& shown);
+    engine::Routine ShowFinishedScreen(ShowFinishedScreenEvent fs);
     // (end of the finished screen's steps)
 
     // --- message box's own steps ---
