@@ -101,7 +101,7 @@ protected:
         Frames(1);
         controller = engine::Find(content::ui::kUiControllerObject)->GetComponent<rampion::UIController>();
         // Whatever the machine's language: the English grouping.
-        rampion::UILocalization::Instance()->localization["Finished Thousands Separator"] = ",";
+        rampion::UILocalization::Instance()->localization["Thousands Separator"] = ",";
         // The race is running: its display is up.
         controller->displayAndControlsPanel->SetActive(true);
         journal_.Wire(true);

@@ -39,7 +39,7 @@ constexpr int kSoundEveryFrames = 5;
 
 // Thousands grouped the way the player's language writes them (1,234 or 1.234).
 std::string Grouped(int64_t number) {
-    const std::string separator = UILocalization::Text("Finished Thousands Separator", ",");
+    const std::string separator = UILocalization::Text("Thousands Separator", ",");
     const std::string digits = std::to_string(number < 0 ? -number : number);
     std::string grouped;
     for (size_t i = 0; i < digits.size(); ++i) {
