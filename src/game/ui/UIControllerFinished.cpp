@@ -59,15 +59,15 @@ std::string MinutesAndSeconds(int64_t seconds) {
     return twoDigits(minutes) + ":" + twoDigits(rest);
 }
 
-void SetLabel(engine::UiText* label, std::string text) {
+void SetFinishedLabel(engine::UiText* label, std::string text) {
     if (label) label->text = std::move(text);
 }
 
-void SetActive(engine::GameObject* object, bool active) {
+void SetFinishedActive(engine::GameObject* object, bool active) {
     if (object) object->SetActive(active);
 }
 
-void SetActive(engine::UiText* label, bool active) {
+void SetFinishedActive(engine::UiText* label, bool active) {
     if (label) label->gameObject()->SetActive(active);
 }
 
@@ -128,27 +128,27 @@ void UIController::ShowFinishedPlayers(int playerIndex, const PlayerPropertiesLi
         const bool taken = k < finished;
         const bool own = taken && (*finishedPlayers)[k].index == playerIndex;
         const bool other = taken && !own;
-        SetActive(finishedPosPlayerLabel[k], own);
-        SetActive(finishedPosPlayerText[k], own);
-        SetActive(finishedPosLabel[k], other);
-        SetActive(finishedPosText[k], other);
-        SetActive(finishedPosOpenLabel[k], !taken);
-        SetActive(finishedPosOpenText[k], !taken);
-        if (own) SetLabel(finishedPosPlayerText[k], (*finishedPlayers)[k].nickname);
-        if (other) SetLabel(finishedPosText[k], (*finishedPlayers)[k].nickname);
+        SetFinishedActive(finishedPosPlayerLabel[k], own);
+        SetFinishedActive(finishedPosPlayerText[k], own);
+        SetFinishedActive(finishedPosLabel[k], other);
+        SetFinishedActive(finishedPosText[k], other);
+        SetFinishedActive(finishedPosOpenLabel[k], !taken);
+        SetFinishedActive(finishedPosOpenText[k], !taken);
+        if (own) SetFinishedLabel(finishedPosPlayerText[k], (*finishedPlayers)[k].nickname);
+        if (other) SetFinishedLabel(finishedPosText[k], (*finishedPlayers)[k].nickname);
     }
-    SetActive(finishedPos2Diamonds, finished >= 2);
-    SetActive(finishedPos3Diamonds, finished >= 3);
+    SetFinishedActive(finishedPos2Diamonds, finished >= 2);
+    SetFinishedActive(finishedPos3Diamonds, finished >= 3);
 }
 
 void UIController::LightFinishedDiamond(int slot, int64_t& shown) {
     // A place bonus beyond the four slots still counts; it only has no slot to light.
     if (slot >= 0 && slot < kRunnerSlots) {
-        SetActive(finishedDiamondFull[slot], true);
-        SetActive(finishedDiamondEmpty[slot], false);
+        SetFinishedActive(finishedDiamondFull[slot], true);
+        SetFinishedActive(finishedDiamondEmpty[slot], false);
     }
     ++shown;
-    SetLabel(finishedCurrentDiamondsText, Grouped(shown));
+    SetFinishedLabel(finishedCurrentDiamondsText, Grouped(shown));
 }
 
 void UIController::OnShowFinishedScreen(const ShowFinishedScreenEvent& message) {
@@ -177,18 +177,18 @@ engine::Routine UIController::ShowFinishedScreen(ShowFinishedScreenEvent fs) {
     auto showBar = [this, perDiamond](int64_t points) {
         if (finishedProgressBarImage)
             finishedProgressBarImage->fillAmount = static_cast<float>(static_cast<double>(points) / perDiamond);
-        SetLabel(finishedProgressBarText, Grouped(points));
+        SetFinishedLabel(finishedProgressBarText, Grouped(points));
     };
 
     int64_t shown = fs.OldDiamondCount;
-    SetLabel(finishedCurrentDiamondsText, Grouped(shown));
+    SetFinishedLabel(finishedCurrentDiamondsText, Grouped(shown));
     ShowFinishedPlayers(fs.PlayerIndex, fs.FinishedPlayers);
-    SetLabel(finishedCoinsText, std::to_string(fs.Coins));
-    SetLabel(finishedTimeText, MinutesAndSeconds(fs.Seconds));
+    SetFinishedLabel(finishedCoinsText, std::to_string(fs.Coins));
+    SetFinishedLabel(finishedTimeText, MinutesAndSeconds(fs.Seconds));
     showBar(fs.OldPointCount);
     for (int slot = 0; slot < kRunnerSlots; ++slot) {
-        SetActive(finishedDiamondFull[slot], false);
-        SetActive(finishedDiamondEmpty[slot], true);
+        SetFinishedActive(finishedDiamondFull[slot], false);
+        SetFinishedActive(finishedDiamondEmpty[slot], true);
     }
 
     co_await WaitUnlessSkipped(cancelFinishedScreenAnimation, kBeforeDiamondsSeconds);
@@ -227,7 +227,7 @@ engine::Routine UIController::ShowFinishedScreen(ShowFinishedScreenEvent fs) {
                                    : phase.amount > 0 ? phase.points * converted / phase.amount
                                                       : static_cast<int64_t>(static_cast<double>(phase.points) * share);
             const int64_t rest = phase.amount - converted;
-            SetLabel(phase.label, phase.asTime ? MinutesAndSeconds(rest) : std::to_string(rest));
+            SetFinishedLabel(phase.label, phase.asTime ? MinutesAndSeconds(rest) : std::to_string(rest));
             int64_t current = base + points;
             while (current >= perDiamond) {
                 LightFinishedDiamond(fs.Diamonds, shown);
@@ -240,7 +240,7 @@ engine::Routine UIController::ShowFinishedScreen(ShowFinishedScreenEvent fs) {
                 NotificationCenter::Publish(PlayOneShotEvent(finishedCoinSound));
             co_await engine::NextFrame();
         }
-        SetLabel(phase.label, phase.endText);
+        SetFinishedLabel(phase.label, phase.endText);
         base += phase.points;
     }
     showBar(static_cast<int64_t>(fs.NewPointCount) % perDiamond);
