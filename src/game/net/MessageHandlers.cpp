@@ -1,7 +1,9 @@
 #include "game/net/MessageHandlers.h"
 
 #include <memory>
+#include <string>
 
+#include "engine/core/Log.h"
 #include "game/foundation/Events.h"
 #include "game/foundation/NotificationCenter.h"
 #include "shared/net/LobbyMessages.h"
@@ -9,7 +11,16 @@
 namespace rampion {
 
 void JoinMatchMessageHandler::Handle(std::string_view message) {
-    auto assignment = std::make_shared<const JoinMatchMessage>(JoinMatchMessage::FromJson(message));
+    std::shared_ptr<const JoinMatchMessage> assignment;
+    try {
+        assignment = std::make_shared<const JoinMatchMessage>(JoinMatchMessage::FromJson(message));
+    } catch (const JsonFieldError& error) {
+        // The lobby closes after any assignment, and its fallback with it: an unreadable one
+        // must still lead to a race, the offline one.
+        engine::log::Error(std::string("JoinMatchMessage not read, taken as no match: ") + error.what());
+        NotificationCenter::Publish(NoMatchFoundEvent());
+        return;
+    }
     NotificationCenter::Publish(JoinMatchEvent(std::move(assignment)));
 }
 
