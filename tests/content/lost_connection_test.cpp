@@ -35,7 +35,9 @@ protected:
         ResetSingletons();
         engine_ = std::make_unique<engine::Engine>();
         content::BootOptions options;
-        options.driver = content::BootOptions::Driver{.races = 1};
+        content::BootOptions::Driver driver;
+        driver.races = 1;
+        options.driver = driver;
         content::RegisterScenes(*engine_, options);
     }
 
