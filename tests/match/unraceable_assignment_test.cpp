@@ -1,13 +1,17 @@
-// Assignments that cannot be raced: a local runner that is none of the match's runners, a port
-// that is no port, a level the game does not know. Loaded, such a race would wait for ever for
-// its runner or its link; online it is taken as no match and the race is played offline at once.
+// Assignments that cannot be raced, as the lobby's join handler receives them: a local runner
+// that is none of the match's runners, a port that is no port, a level the game does not know, a
+// field of the wrong type. Loaded, such a race would wait for ever for its runner or its link;
+// it is taken as no match, and the match controller hands the request to the simulator at once.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "GameControllerFixture.h"
+#include "game/net/MessageHandlers.h"
 
 namespace match_test {
 namespace {
@@ -40,10 +44,10 @@ const std::vector<Broken>& BrokenAssignments() {
     return cases;
 }
 
-std::shared_ptr<const JoinMatchMessage> Spoilt(const Broken& broken) {
-    auto message = std::make_shared<JoinMatchMessage>(*UnraceableAssignmentTest::Assignment({Player(0), Player(1)}, 1));
-    broken.spoil(*message);
-    return message;
+std::string Spoilt(const Broken& broken) {
+    JoinMatchMessage message = *UnraceableAssignmentTest::Assignment({Player(0), Player(1)}, 1);
+    broken.spoil(message);
+    return message.ToJson();
 }
 
 TEST_F(UnraceableAssignmentTest, AnUnraceableAssignmentOnlineIsNoMatchAndTheSimulatorGetsTheRequestAtOnce) {
@@ -58,7 +62,7 @@ TEST_F(UnraceableAssignmentTest, AnUnraceableAssignmentOnlineIsNoMatchAndTheSimu
         const auto request = bus.All<SendMessageEvent>().at(0).Message;
         const auto previous = controller->JoinMatch();
 
-        Publish(JoinMatchEvent(Spoilt(broken)));
+        JoinMatchMessageHandler().Handle(Spoilt(broken));
         EXPECT_TRUE(log.Contains(engine::LogLevel::Error, broken.logged));
         EXPECT_EQ(bus.Count<SwitchToSinglePlayerEvent>(), 1u);
         const auto sent = bus.All<SendMessageEvent>();
@@ -76,15 +80,24 @@ TEST_F(UnraceableAssignmentTest, AnUnraceableAssignmentOnlineIsNoMatchAndTheSimu
     }
 }
 
-TEST_F(UnraceableAssignmentTest, AnUnraceableAssignmentOfflineIsOnlyLogged) {
-    SetRacesFinished(0);
-    bus.Watch<SwitchToSinglePlayerEvent, SendMessageEvent, ShowLevelLoadingEvent>();
+TEST_F(UnraceableAssignmentTest, AFieldOfTheWrongTypeIsNoMatchToo) {
+    SetRacesFinished(5);
+    bus.Watch<NoMatchFoundEvent, JoinMatchEvent, SendMessageEvent>();
     Publish(FindMatchEvent("WILD_WEST", "TAMAREK", "Outfit 1"));
-    Publish(JoinMatchEvent(Spoilt(BrokenAssignments().front())));
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "cannot be raced"));
-    EXPECT_EQ(bus.Count<SwitchToSinglePlayerEvent>(), 0u);
-    EXPECT_EQ(bus.Count<SendMessageEvent>(), 1u);
-    EXPECT_EQ(bus.Count<ShowLevelLoadingEvent>(), 0u);
+    auto payload = nlohmann::ordered_json::parse(Assignment({Player(0)}, 0)->ToJson());
+    payload["port"] = 9000;
+    JoinMatchMessageHandler().Handle(payload.dump());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "JoinMatchMessage.port"));
+    EXPECT_EQ(bus.Count<NoMatchFoundEvent>(), 1u);
+    EXPECT_EQ(bus.Count<JoinMatchEvent>(), 0u);
+    EXPECT_EQ(bus.Count<SendMessageEvent>(), 2u);
+    EXPECT_FALSE(controller->MultiPlayer());
+
+    // A sound one goes through as before.
+    bus.Clear();
+    JoinMatchMessageHandler().Handle(Assignment({Player(0)}, 0)->ToJson());
+    EXPECT_EQ(bus.Count<JoinMatchEvent>(), 1u);
+    EXPECT_EQ(bus.Count<NoMatchFoundEvent>(), 0u);
 }
 
 TEST(UnraceableAssignment, TheEdgesOfWhatCanBeRaced) {

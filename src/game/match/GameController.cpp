@@ -198,7 +198,6 @@ void GameController::OnNetworkError(const NetworkErrorEvent&) {
 // --- the assignment ---
 
 void GameController::OnJoinMatch(const JoinMatchEvent& message) {
-    if (request_.RejectUnraceable(message)) return;
     std::optional<MatchRequestFlow::Accepted> accepted = request_.Accept(message, RandomSeed);
     if (!accepted) return;
     race_.Join(accepted->assignment);

@@ -101,17 +101,6 @@ void MatchRequestFlow::OnWebSocketError() {
     if (requestOutstanding_) SwitchToSinglePlayer();
 }
 
-bool MatchRequestFlow::RejectUnraceable(const JoinMatchEvent& message) {
-    if (!requestOutstanding_ || message.Message == nullptr) return false;
-    const std::string problem = UnraceableAssignment(*message.Message);
-    if (problem.empty()) return false;
-    engine::log::Error("OnJoinMatch: an assignment that cannot be raced, " + problem);
-    // Loaded, it would wait for ever for a runner or a link that never comes. The simulator's own
-    // assignments are always raceable, so offline there is nobody left to ask.
-    if (multiPlayer_) SwitchToSinglePlayer();
-    return true;
-}
-
 std::optional<MatchRequestFlow::Accepted> MatchRequestFlow::Accept(const JoinMatchEvent& message,
                                                                    const std::function<int32_t()>& fallbackSeed) const {
     if (!requestOutstanding_ || message.Message == nullptr) return std::nullopt;

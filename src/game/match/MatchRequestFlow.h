@@ -54,9 +54,6 @@ public:
                      const ServerSwitch& serverSwitch);
     void Cancel() { requestOutstanding_ = false; }
     void OnWebSocketError();
-    // An assignment that cannot be raced (see UnraceableAssignment) is logged and taken as no
-    // match: online, the outstanding request goes to the simulator at once. True when it was.
-    bool RejectUnraceable(const JoinMatchEvent& message);
     // The controller's own copy of the assignment, or none when no request is outstanding.
     std::optional<Accepted> Accept(const JoinMatchEvent& message,
                                    const std::function<int32_t()>& fallbackSeed) const;

@@ -4,6 +4,7 @@
 #include "game/ui/UIController.h"
 
 #include <optional>
+#include <string_view>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
@@ -43,12 +44,27 @@ SettingsData& StoredSettings() {
 
 bool Active(const engine::GameObject* object) { return object != nullptr && object->activeInHierarchy(); }
 
+// A part of the message box, looked for the way every screen lookup is. A box without one of its
+// messages still works for all the others, so a missing one is a warning, not a broken scene.
+engine::GameObject* PartOfBox(const engine::GameObject* box, std::string_view name) {
+    if (!box) return nullptr;
+    engine::GameObject* found = box->FindChildByPath(name);
+    if (!found)
+        box->VisitDepthFirst(true, [&](const engine::GameObject& object) {
+            if (object.name() != name) return true;
+            found = const_cast<engine::GameObject*>(&object);
+            return false;
+        });
+    if (!found) engine::log::Warning(std::string(name) + " not found on " + box->name() + ": that message cannot be shown");
+    return found;
+}
+
 }  // namespace
 
 // --- set-up ---
 
 void UIController::SetUpMessageBox() {
-    const auto find = [this](const char* name) { return SceneObjectUtils::FindChild(messagePanel, name); };
+    const auto find = [this](const char* name) { return PartOfBox(messagePanel, name); };
     messageSucceededImage = find("Succeeded - Image");
     messageCanceledImage = find("Cancelled - Image");
     messageAdWatchedImage = find("Ad watched - Image");
@@ -69,10 +85,12 @@ void UIController::SetUpMessageBox() {
     messageServerError = find("Server Error - Text");
     messageServerInfo = find("Server Info - Text");
     messageRestorePurchaseConfirmation = find("Restore Purchase Confirmation - Text");
-    messageYesButton = UIUtils::FindChildAndAddOnClickEvent(messagePanel, "Button Yes",
-                                                            [this] { OnRestorePurchasesYesButtonClicked(); });
-    messageNoButton = UIUtils::FindChildAndAddOnClickEvent(messagePanel, "Button No",
-                                                           [this] { OnRestorePurchasesNoButtonClicked(); });
+    messageYesButton = find("Button Yes");
+    messageNoButton = find("Button No");
+    if (messageYesButton)
+        UIUtils::AddOnClickEvent(messageYesButton, "messageYesButton", [this] { OnRestorePurchasesYesButtonClicked(); });
+    if (messageNoButton)
+        UIUtils::AddOnClickEvent(messageNoButton, "messageNoButton", [this] { OnRestorePurchasesNoButtonClicked(); });
 }
 
 void UIController::SetUpSettingsAndCredits() {
@@ -158,7 +176,9 @@ void UIController::OnMessageOkButtonClicked() {
 }
 
 void UIController::OnNetworkError(const NetworkErrorEvent& message) {
-    engine::log::Warning("No connection to the game server: " + message.ErrorMessage);
+    // The cause is for the log; the player reads the box's own words.
+    engine::log::Error("No connection to the game server: " + message.ErrorMessage +
+                       (InMenuScene() ? "" : "; back to the menu once confirmed"));
     ShowMessageOf(messageNoConnection, messageCanceledImage);
 }
 
