@@ -1,6 +1,7 @@
 #include "game/ui/CurrentLanguage.h"
 
 #include <optional>
+#include <utility>
 
 #include "engine/platform/Platform.h"
 
