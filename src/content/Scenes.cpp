@@ -4,7 +4,6 @@
 #include "content/look/Backdrop.h"
 #include "content/look/LevelLook.h"
 #include "content/menu/MenuView.h"
-#include "content/net/ConnectionLostNotice.h"
 #include "content/race/RaceCameras.h"
 #include "content/runner/RunnerTemplates.h"
 #include "content/track/LevelTrack.h"
@@ -94,8 +93,6 @@ void BuildBootScene(const BootOptions& options) {
     // can never be there twice while one scene gives way to the next, and the level scene's
     // on-screen controls find it by this name.
     Survivor("Input Controller")->AddComponent<rampion::InputController>();
-    // Until the interface's message box is there: a lost connection is shown, and a race left.
-    Survivor("Connection Lost Notice")->AddComponent<ConnectionLostNotice>();
 
     if (options.driver) {
         auto* driver = Survivor(kMenuDriverObject)->AddComponent<autoplay::MenuDriver>();

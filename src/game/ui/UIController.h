@@ -31,6 +31,7 @@ class AudioClip;
 class GameObject;
 class InputField;
 class Slider;
+class Toggle;
 class UiImage;
 class UiText;
 }  // namespace engine
@@ -184,9 +185,77 @@ public:
     // (end of the finished screen's fields)
 
     // --- message box and settings, found in both scenes ---
+    engine::GameObject* messageSucceededImage = nullptr;
+    engine::GameObject* messageCanceledImage = nullptr;
+    engine::GameObject* messageAdWatchedImage = nullptr;
+    engine::GameObject* messageNoConnection = nullptr;
+    engine::GameObject* messageExistingPurchasePending = nullptr;
+    engine::GameObject* messagePaymentDeclined = nullptr;
+    engine::GameObject* messageProductUnavailable = nullptr;
+    engine::GameObject* messagePurchasingUnavailable = nullptr;
+    engine::GameObject* messageSignatureInvalid = nullptr;
+    engine::GameObject* messageUserCancelled = nullptr;
+    engine::GameObject* messageDuplicateTransaction = nullptr;
+    engine::GameObject* messageAdWatched = nullptr;
+    engine::GameObject* messageAdSkipped = nullptr;
+    engine::GameObject* messagePurchaseSucceeded = nullptr;
+    engine::GameObject* messagePurchaseFailed = nullptr;
+    engine::GameObject* messageRestorePurchasesSucceeded = nullptr;
+    engine::GameObject* messageRestorePurchasesFailed = nullptr;
+    // The two whose words come from the server, into their labels.
+    engine::GameObject* messageServerError = nullptr;
+    engine::GameObject* messageServerInfo = nullptr;
+    engine::GameObject* messageRestorePurchaseConfirmation = nullptr;
+    engine::GameObject* messageYesButton = nullptr;
+    engine::GameObject* messageNoButton = nullptr;
+    // Menu scene only.
+    engine::GameObject* settingsPanel = nullptr;
+    engine::GameObject* settingsOkButton = nullptr;
+    engine::GameObject* settingsCreditsButton = nullptr;
+    engine::GameObject* settingsPolicyButton = nullptr;
+    engine::GameObject* settingsManualButton = nullptr;
+    engine::GameObject* settingsGermanButton = nullptr;
+    engine::GameObject* settingsEnglishButton = nullptr;
+    engine::Toggle* settingsSoundToggle = nullptr;
+    engine::Toggle* settingsMusicToggle = nullptr;
+    engine::Toggle* settingsVoiceToggle = nullptr;
+    engine::GameObject* creditsPanel = nullptr;
+    engine::GameObject* creditsOkButton = nullptr;
+    engine::GameObject* creditsTwitterButton = nullptr;
+    engine::GameObject* creditsFacebookButton = nullptr;
+    // The web pages of the link buttons; a scene may point them elsewhere.
+    std::string policyUrl = "https://www.corvandel.com/privacy";
+    std::string manualUrl = "https://www.corvandel.com/rampion-run/manual";
+    std::string infoUrl = "https://www.corvandel.com/rampion-run";
+    std::string twitterUrl = "https://twitter.com/corvandel";
+    std::string facebookUrl = "https://www.facebook.com/corvandel";
+    // Texts from the server are cut to this many characters: a lobby must not fill the screen.
+    static constexpr size_t kServerTextLimit = 500;
+
+    void OnSettingsOkButtonClicked();
+    void OnSettingsCreditsButtonClicked();
+    void OnCreditsOkButtonClicked();
+    void OnSettingsGermanButtonClicked();
+    void OnSettingsEnglishButtonClicked();
+    void OnSettingsPolicyButtonClicked();
+    void OnSettingsManualButtonClicked();
+    void OnMenueInfoButtonClicked();
+    void OnCreditsTwitterButtonClicked();
+    void OnCreditsFacebookButtonClicked();
+    void OnMenueQuitButtonClicked();
+    // The next waiting server notice into the box; nothing when none waits.
+    void ShowServerInfo();
     // (end of the message box's fields)
 
     // --- shop ---
+    // Found with the settings, in the menu scene: the message box hands the focus back to the
+    // shop after a purchase or an ad.
+    engine::GameObject* shopPanel = nullptr;
+    engine::GameObject* shopOkButton = nullptr;
+
+    void OnShopRestorePurchasesButtonClicked();
+    void OnRestorePurchasesYesButtonClicked();
+    void OnRestorePurchasesNoButtonClicked();
     // (end of the shop's fields)
 
     // --- both scenes ---
@@ -287,6 +356,22 @@ private:
     // (end of the finished screen's steps)
 
     // --- message box's own steps ---
+    // The global set-up's steps for the box's texts, images and Yes/No; the menu's settings,
+    // credits and shop controls.
+    void SetUpMessageBox();
+    void SetUpSettingsAndCredits();
+    // The stored settings into the toggles and the chosen language (the menu's first frame).
+    void ShowStoredSettings();
+    void ShowMessageOf(engine::GameObject* text, engine::GameObject* image);
+    void ShowServerText(engine::GameObject* text, const std::string& words, engine::GameObject* image);
+    void OpenPage(const std::string& url) const;
+    // Adds diamonds to the player's count and saves.
+    void CreditDiamonds(int diamonds);
+    bool InMenuScene() const { return menueCanvas != nullptr; }
+    // The box shows the outcome of an ad: its OK carries the finished screen's action out.
+    bool adOutcomeShown_ = false;
+    // A lost connection leaves a level scene for the menu once, however often it is confirmed.
+    bool leavingForMenu_ = false;
     // (end of the message box's steps)
 
     // Creation steps, in their order.
