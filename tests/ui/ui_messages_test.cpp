@@ -16,7 +16,7 @@
 #include "game/match/GameController.h"
 #include "game/persistence/StorageController.h"
 #include "game/persistence/StorageManager.h"
-#include "game/ui/CurrentLanguage.h"
+#include "game/ui/LocalizationService.h"
 #include "game/ui/ServerText.h"
 #include "game/ui/UIController.h"
 #include "shared/persistence/GameData.h"
@@ -101,7 +101,7 @@ class MessagesTest : public UiTest {
 protected:
     MessagesTest() {
         rampion::GameController::ResetForTests();
-        rampion::CurrentLanguage::ResetForTests();
+        rampion::LocalizationService::ResetForTests();
         UIController::SetGameDataSource([this]() -> rampion::GameData& { return data; });
         engine::Platform::SetURLOpener([this](const std::string& url) {
             opened.push_back(url);
@@ -113,7 +113,7 @@ protected:
         UIController::SetGameDataSource(nullptr);
         engine::Platform::SetURLOpener(nullptr);
         rampion::GameController::ResetForTests();
-        rampion::CurrentLanguage::ResetForTests();
+        rampion::LocalizationService::ResetForTests();
     }
 
     // The message box with every text and image, and the player search, under `canvas`.
@@ -641,7 +641,7 @@ protected:
         engine_.reset();
         rampion::StorageManager::ResetForTests();
         rampion::StorageController::ResetForTests();
-        rampion::CurrentLanguage::ResetForTests();
+        rampion::LocalizationService::ResetForTests();
         UIUtils::ResetForTests();
         engine::EngineConfig config;
         config.fixedDeltaTime = kStep;
@@ -676,7 +676,7 @@ TEST_F(SettingsRestartTest, SettingsConfirmedAreInTheTogglesAndTheLanguageOfTheN
     EXPECT_FALSE(Toggle("Sound Toggle")->isOn());
     EXPECT_TRUE(Toggle("Music Toggle")->isOn());
     EXPECT_FALSE(Toggle("Voice Toggle")->isOn());
-    EXPECT_EQ(rampion::CurrentLanguage::Get(), "English");
+    EXPECT_EQ(rampion::LocalizationService::CurrentLanguage(), "English");
 }
 
 TEST_F(SettingsRestartTest, ConfirmedSettingsAreStoredThenSavedThenApplied) {
@@ -686,7 +686,7 @@ TEST_F(SettingsRestartTest, ConfirmedSettingsAreStoredThenSavedThenApplied) {
     Settle();
     Toggle("Music Toggle")->SetIsOn(false);
     Press(settings, "Button English");
-    EXPECT_EQ(rampion::CurrentLanguage::Get(), "English");  // at once
+    EXPECT_EQ(rampion::LocalizationService::CurrentLanguage(), "English");  // at once
     Press(settings, "Button German");
     settingsOk->Press();
     Settle();

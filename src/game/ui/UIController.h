@@ -52,6 +52,8 @@ public:
 
     static constexpr int kRunnerSlots = 4;
     static constexpr const char* kConnectedPlayerTemplate = "Prefabs/Players/Connected ";
+    // The menu scene, which a level scene's screens return to.
+    static constexpr const char* kMenuScene = "Menue";
 
     // Set by the scene: the menu canvas in the menu scene, the race canvas in a level scene.
     engine::GameObject* menueCanvas = nullptr;
@@ -248,10 +250,8 @@ public:
     // (end of the message box's fields)
 
     // --- shop ---
-    // Found with the settings, in the menu scene: the message box hands the focus back to the
-    // shop after a purchase or an ad.
-    engine::GameObject* shopPanel = nullptr;
-    engine::GameObject* shopOkButton = nullptr;
+    // (shopPanel and shopOkButton, found with the menu: the message box hands the focus back to
+    // the shop after a purchase or an ad.)
 
     void OnShopRestorePurchasesButtonClicked();
     void OnRestorePurchasesYesButtonClicked();

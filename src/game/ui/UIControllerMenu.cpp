@@ -32,7 +32,6 @@ namespace rampion {
 
 namespace {
 
-constexpr const char* kMenuScene = "Menue";
 constexpr int kOutfitsPerCharacter = 3;
 // How long the first menu of a run plays its intro before the main menu comes in.
 constexpr float kIntroSeconds = 5.0f;

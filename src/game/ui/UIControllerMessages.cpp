@@ -16,7 +16,7 @@
 #include "game/foundation/SceneObjectUtils.h"
 #include "game/match/GameController.h"
 #include "game/persistence/StorageController.h"
-#include "game/ui/CurrentLanguage.h"
+#include "game/ui/LocalizationService.h"
 #include "game/ui/ServerText.h"
 #include "game/ui/UIUtils.h"
 #include "shared/persistence/GameData.h"
@@ -25,7 +25,6 @@
 namespace rampion {
 namespace {
 
-constexpr const char* kMenuScene = "Menue";
 constexpr const char* kMainMenuPanel = "Main Menu Panel";
 constexpr const char* kStartButton = "Start Button";
 constexpr const char* kOkButton = "OK Button";
@@ -128,7 +127,7 @@ void UIController::ShowStoredSettings() {
     if (settingsSoundToggle) settingsSoundToggle->SetIsOn(settings.Sound, false);
     if (settingsMusicToggle) settingsMusicToggle->SetIsOn(settings.Music, false);
     if (settingsVoiceToggle) settingsVoiceToggle->SetIsOn(settings.Voice, false);
-    CurrentLanguage::Set(settings.Language);
+    LocalizationService::SetCurrentLanguage(settings.Language);
 }
 
 // --- the box ---
@@ -217,7 +216,7 @@ void UIController::OnSettingsOkButtonClicked() {
     if (settingsSoundToggle) settings.Sound = settingsSoundToggle->isOn();
     if (settingsMusicToggle) settings.Music = settingsMusicToggle->isOn();
     if (settingsVoiceToggle) settings.Voice = settingsVoiceToggle->isOn();
-    settings.Language = CurrentLanguage::Get();
+    settings.Language = LocalizationService::CurrentLanguage();
     NotificationCenter::Publish(SaveDataEvent());
     NotificationCenter::Publish(ApplySettingsEvent());
     engine::GameObject* mainMenu = SceneObjectUtils::FindChild(menueCanvas, kMainMenuPanel);
@@ -229,8 +228,8 @@ void UIController::OnSettingsCreditsButtonClicked() { UIUtils::SwitchPanels(sett
 void UIController::OnCreditsOkButtonClicked() { UIUtils::SwitchPanels(creditsPanel, settingsPanel, settingsOkButton); }
 
 // Chosen at once; stored only when the settings are confirmed.
-void UIController::OnSettingsGermanButtonClicked() { CurrentLanguage::Set("German"); }
-void UIController::OnSettingsEnglishButtonClicked() { CurrentLanguage::Set("English"); }
+void UIController::OnSettingsGermanButtonClicked() { LocalizationService::SetCurrentLanguage("German"); }
+void UIController::OnSettingsEnglishButtonClicked() { LocalizationService::SetCurrentLanguage("English"); }
 
 void UIController::OpenPage(const std::string& url) const {
     // The browser is the device's business: the game neither waits for it nor asks how it went.
