@@ -111,8 +111,11 @@ protected:
         settingsOk = MakeButton("OK Button", settingsPanel);
         for (const char* name : {"Sound Toggle", "Music Toggle", "Voice Toggle"})
             toggles.push_back(Object(name, settingsPanel)->AddComponent<engine::Toggle>());
+        for (const char* name : {"Credits Button", "Policy Button", "Manual Button", "Button German", "Button English"})
+            MakeButton(name, settingsPanel);
         credits = Panel("Credits Panel", canvas);
         MakeButton("OK Button", credits);
+        for (const char* name : {"Button Twitter", "Button Facebook"}) MakeButton(name, credits);
 
         login = Panel("Login Panel", canvas);
         loginOk = MakeButton("Login Ok Button", login);
