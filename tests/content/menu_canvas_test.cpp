@@ -22,6 +22,7 @@
 #include "engine/render/RenderServer.h"
 #include "engine/render/overlay/OverlaySystem.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
@@ -419,3 +420,14 @@ TEST_F(MenuCanvasTest, AnOpenDialogLeavesNothingUnderItToClickAndGivesItBackOnce
 }
 
 }  // namespace
+
+// The screen controller's parts each find the screens they serve, and some find the same ones: a
+// click must still run its handler once.
+TEST_F(MenuCanvasTest, NoButtonRunsTwoHandlersForOneClick) {
+    canvas->VisitDepthFirst(true, [](const engine::GameObject& object) {
+        if (const auto* button = object.GetComponent<engine::Button>()) {
+            EXPECT_LE(button->onClick.listenerCount(), 1u) << object.parent()->name() << " / " << object.name();
+        }
+        return true;
+    });
+}

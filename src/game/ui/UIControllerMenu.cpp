@@ -120,8 +120,10 @@ void UIController::SetUpMainMenu() {
                                                                [this] { OnMenueSettingsButtonClicked(); });
     menueLoginButton = UIUtils::FindChildAndAddOnClickEvent(mainMenuPanel, "Login Button",
                                                             [this] { OnMenueLoginButtonClicked(); });
-    menueQuitButton = SceneObjectUtils::FindChild(mainMenuPanel, "Quit Button");
-    menueInfoButton = SceneObjectUtils::FindChild(mainMenuPanel, "Info Button");
+    menueQuitButton = UIUtils::FindChildAndAddOnClickEvent(mainMenuPanel, "Quit Button",
+                                                           [this] { OnMenueQuitButtonClicked(); });
+    menueInfoButton = UIUtils::FindChildAndAddOnClickEvent(mainMenuPanel, "Info Button",
+                                                           [this] { OnMenueInfoButtonClicked(); });
     menuePlayerNameText = SceneObjectUtils::FindChild<engine::UiText>(mainMenuPanel, "Player Name Text");
     // The characters open up once the three tutorial races are behind the player.
     SetActive(menueCharacterButton, !IsInTutorialMode());
