@@ -4,13 +4,13 @@
 #include "content/look/Backdrop.h"
 #include "content/look/LevelLook.h"
 #include "content/menu/MenuView.h"
-#include "content/net/ConnectionLostNotice.h"
 #include "content/race/RaceCameras.h"
 #include "content/runner/RunnerTemplates.h"
 #include "content/track/LevelTrack.h"
 #include "content/ui/TouchControls.h"
 #include "content/ui/ConnectedPlayerTemplates.h"
 #include "content/ui/RaceCanvas.h"
+#include "content/ui/menu/MenuCanvas.h"
 
 #include "engine/render/Camera.h"
 #include "engine/render/CameraBrain.h"
@@ -93,8 +93,6 @@ void BuildBootScene(const BootOptions& options) {
     // can never be there twice while one scene gives way to the next, and the level scene's
     // on-screen controls find it by this name.
     Survivor("Input Controller")->AddComponent<rampion::InputController>();
-    // Until the interface's message box is there: a lost connection is shown, and a race left.
-    Survivor("Connection Lost Notice")->AddComponent<ConnectionLostNotice>();
 
     if (options.driver) {
         auto* driver = Survivor(kMenuDriverObject)->AddComponent<autoplay::MenuDriver>();
@@ -119,7 +117,11 @@ engine::GameObject* AddCamera(float fieldOfView) {
     return cameraObject;
 }
 
-void BuildMenuScene() { menu::BuildMenuView(AddCamera(50.0f)); }
+void BuildMenuScene() {
+    menu::BuildMenuView(AddCamera(50.0f));
+    // The menu's screens over the hero, and the screen controller that drives them.
+    ui::menu::BuildMenuCanvas();
+}
 
 void BuildLevelScene(const std::string& level, rampion::LevelSceneSettings settings) {
     // The race cameras film through the main camera's brain.

@@ -4,7 +4,10 @@
 
 #include "content/Scenes.h"
 #include "engine/anim/Animator.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/UiCanvas.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiText.h"
@@ -30,6 +33,7 @@
 #include "shared/net/LobbyMessages.h"
 #include "shared/persistence/GameData.h"
 #include <chrono>
+#include <deque>
 #include <string_view>
 #include <filesystem>
 #include <functional>
@@ -51,7 +55,7 @@ protected:
     }
     // The race canvas's objects the screen controller finds by name, each below the screen it is
     // looked up under ("" for the canvas itself), and what the controller takes from it.
-    enum class Kind { Object, Text, Slider, Image };
+    enum class Kind { Object, Text, Slider, Image, Button, Toggle, InputField };
     struct Named {
         const char* under;
         const char* name;
@@ -60,7 +64,10 @@ protected:
     static const std::vector<Named>& RaceCanvasObjects() {
         static const char* kHud = "Screen - Displays & Controls";
         static const char* kBox = "Screen - Message Box";
-        static const std::vector<Named> objects = {
+        static const char* kFinished = "Screen - Finished Screen";
+        static const char* kFinishedTutorial = "Screen - Finished Screen Tutorial";
+        static const std::vector<Named> objects = [] {
+            std::vector<Named> list = {
             {"", kHud, Kind::Object}, {kHud, "Points Text", Kind::Text}, {kHud, "Distance Text", Kind::Text},
             {kHud, "Time Text", Kind::Text}, {kHud, "Distance 1", Kind::Slider}, {kHud, "Distance 2", Kind::Slider},
             {kHud, "Distance 3", Kind::Slider}, {kHud, "Distance 4", Kind::Slider},
@@ -83,7 +90,34 @@ protected:
             {kBox, "Button No", Kind::Object}, {"", "Screen - Search Players", Kind::Object},
             {"Screen - Search Players", "Button Close", Kind::Object}, {"", "Screen - Loading Level", Kind::Object},
             {"Screen - Loading Level", "Progress Bar Progress", Kind::Image},
-        };
+            {"", kFinished, Kind::Object}, {kFinished, "Home Button", Kind::Object},
+            {kFinished, "Shop Button", Kind::Object}, {kFinished, "Button Continue", Kind::Object},
+            {kFinished, "Current Diamonds Text", Kind::Text}, {kFinished, "Position 2 - Diamonds", Kind::Object},
+            {kFinished, "Position 3 - Diamonds", Kind::Object}, {kFinished, "Coins Text", Kind::Text},
+            {kFinished, "Time Text", Kind::Text}, {kFinished, "Progress Bar Progress", Kind::Image},
+            {kFinished, "Progress Bar Text", Kind::Text}, {"", kFinishedTutorial, Kind::Object},
+            {kFinishedTutorial, "Home Button", Kind::Object}, {kFinishedTutorial, "Shop Button", Kind::Object},
+            {kFinishedTutorial, "Button Continue", Kind::Object},
+            };
+            // The finished screen's rows and diamond slots, numbered from 1.
+            static const std::vector<std::string> numbered = [] {
+                std::vector<std::string> names;
+                for (const char* n : {"1", "2", "3", "4"})
+                    for (const char* pattern : {"Position # Label", "Position # Text", "Position # Label - Player",
+                                                "Position # Text - Player", "Position # Label - Open",
+                                                "Position # Text - Open", "Diamond # - Full", "Diamond # - Empty"}) {
+                        std::string name = pattern;
+                        name.replace(name.find('#'), 1, n);
+                        names.push_back(name);
+                    }
+                return names;
+            }();
+            for (const std::string& name : numbered) {
+                const bool text = name.find(" Text") != std::string::npos && name.find("Open") == std::string::npos;
+                list.push_back({kFinished, name.c_str(), text ? Kind::Text : Kind::Object});
+            }
+            return list;
+        }();
         return objects;
     }
     void ExpectTheRaceCanvas(const std::string& level) {
@@ -125,6 +159,124 @@ protected:
         for (const std::string& character : rampion::PlayerType::GetClientValues())
             EXPECT_NE(engine_->LoadTemplate("Prefabs/Players/Connected " + character), nullptr) << character;
     }
+    // The menu canvas's objects the screen controller finds by name, the same way.
+    static const std::vector<Named>& MenuCanvasObjects() {
+        static const std::vector<Named> objects = [] {
+            const char* kMain = "Main Menu Panel";
+            const char* kCharacters = "Character Panel";
+            const char* kConfirm = "Confirm Purchase Panel";
+            const char* kNoCredit = "Not Enough Credit Panel";
+            const char* kShop = "Shop Panel";
+            const char* kSettings = "Settings Panel";
+            const char* kCredits = "Credits Panel";
+            std::vector<Named> list = {
+                {"", "Background", Kind::Object}, {"", kMain, Kind::Object},
+                {kMain, "Start Button", Kind::Button}, {kMain, "Character Button", Kind::Button},
+                {kMain, "Shop Button", Kind::Button}, {kMain, "Settings Button", Kind::Button},
+                {kMain, "Login Button", Kind::Button}, {kMain, "Quit Button", Kind::Button},
+                {kMain, "Info Button", Kind::Button}, {kMain, "Player Name Text", Kind::Text},
+                {kMain, "Current Diamonds Text", Kind::Text}, {"", kCharacters, Kind::Object},
+                {kCharacters, "Character OK Button", Kind::Button}, {kCharacters, "Current Diamonds Text", Kind::Text},
+                {kCharacters, kConfirm, Kind::Object}, {kConfirm, "Button Yes", Kind::Button},
+                {kConfirm, "Button No", Kind::Button}, {kConfirm, "Purchase Outfit Price Text", Kind::Text},
+                {kCharacters, kNoCredit, Kind::Object}, {kNoCredit, "Button Show Ad", Kind::Button},
+                {kNoCredit, "Button OK", Kind::Button}, {kNoCredit, "Current Diamonds Text", Kind::Text},
+                {"", "Login Panel", Kind::Object}, {"Login Panel", "Login Ok Button", Kind::Button},
+                {"Login Panel", "Nickname Input Field", Kind::InputField}, {"", kShop, Kind::Object},
+                {kShop, "Button OK", Kind::Button}, {kShop, "Button - Offer 1", Kind::Button},
+                {kShop, "Button - Offer 2", Kind::Button}, {kShop, "Button - Offer 3", Kind::Button},
+                {kShop, "Button - Offer 4", Kind::Button}, {kShop, "Button Show Ad", Kind::Button},
+                {kShop, "Current Diamonds Text", Kind::Text}, {kShop, "Restore Button", Kind::Button},
+                {"", kSettings, Kind::Object}, {kSettings, "OK Button", Kind::Button},
+                {kSettings, "Credits Button", Kind::Button}, {kSettings, "Policy Button", Kind::Button},
+                {kSettings, "Manual Button", Kind::Button}, {kSettings, "Button German", Kind::Button},
+                {kSettings, "Button English", Kind::Button}, {kSettings, "Sound Toggle", Kind::Toggle},
+                {kSettings, "Music Toggle", Kind::Toggle}, {kSettings, "Voice Toggle", Kind::Toggle},
+                {"", kCredits, Kind::Object}, {kCredits, "OK Button", Kind::Button},
+                {kCredits, "Button Twitter", Kind::Button}, {kCredits, "Button Facebook", Kind::Button},
+            };
+            // The screens both scenes share: the race canvas's table names them.
+            for (const Named& shared : RaceCanvasObjects())
+                if (std::string_view(shared.name) == "Screen - Message Box" ||
+                    std::string_view(shared.under).starts_with("Screen - Message Box") ||
+                    std::string_view(shared.name).starts_with("Screen - Search") ||
+                    std::string_view(shared.name).starts_with("Screen - Loading") ||
+                    std::string_view(shared.under).starts_with("Screen - Search") ||
+                    std::string_view(shared.under).starts_with("Screen - Loading"))
+                    list.push_back(shared);
+            // Every runner's tile, outfit panel and outfits; the names are kept for the table.
+            // A deque: the names stay where they are while it grows.
+            static std::deque<std::string> names;
+            auto keep = [](std::string name) { return names.emplace_back(std::move(name)).c_str(); };
+            for (const std::string& n : rampion::PlayerType::GetClientValues()) {
+                list.push_back({kCharacters, keep(n + " - Panel"), Kind::Button});
+                list.push_back({kCharacters, keep(n + " Name Text - Selected"), Kind::Object});
+                list.push_back({kCharacters, keep(n + " Name Text"), Kind::Object});
+                const char* outfits = keep(n + " - Outfit Panel");
+                list.push_back({kCharacters, outfits, Kind::Object});
+                list.push_back({outfits, "Close Button", Kind::Button});
+                for (int i = 1; i <= 3; ++i) {
+                    const std::string o = "Outfit " + std::to_string(i);
+                    list.push_back({outfits, keep(o + " Panel"), Kind::Button});
+                    for (const char* part : {" Available", " Unavailable", " Name Text", " Name Text - Selected",
+                                             " Price Header", " Price Header - Selected"})
+                        list.push_back({outfits, keep(o + part), Kind::Object});
+                    list.push_back({outfits, keep(o + " Price Text"), Kind::Text});
+                }
+            }
+            return list;
+        }();
+        return objects;
+    }
+    void ExpectTheMenuCanvas() {
+        engine::GameObject* canvas = engine::Find("Menu Canvas");
+        ASSERT_NE(canvas, nullptr);
+        ASSERT_NE(canvas->GetComponent<engine::UiCanvas>(), nullptr);
+        EXPECT_EQ(canvas->GetComponent<engine::UiCanvas>()->referenceHeight, 720.0f);
+        engine::GameObject* controller = engine::Find("UI Controller");
+        ASSERT_NE(controller, nullptr);
+        ASSERT_NE(controller->GetComponent<rampion::UIController>(), nullptr);
+        EXPECT_EQ(controller->GetComponent<rampion::UIController>()->menueCanvas, canvas);
+        EXPECT_EQ(controller->GetComponent<rampion::UIController>()->gameCanvas, nullptr);
+        for (const Named& named : MenuCanvasObjects()) {
+            SCOPED_TRACE(std::string(named.under) + " / " + named.name);
+            engine::GameObject* parent = *named.under ? canvas->FindDescendant(named.under) : canvas;
+            ASSERT_NE(parent, nullptr) << named.under;
+            const engine::GameObject* object = parent->FindDescendant(named.name);
+            ASSERT_NE(object, nullptr);
+            if (named.kind == Kind::Text) {
+                EXPECT_NE(object->GetComponent<engine::UiText>(), nullptr);
+            }
+            if (named.kind == Kind::Image) {
+                EXPECT_NE(object->GetComponent<engine::UiImage>(), nullptr);
+            }
+            if (named.kind == Kind::Button) {
+                EXPECT_NE(object->GetComponent<engine::Button>(), nullptr);
+            }
+            if (named.kind == Kind::Toggle) {
+                EXPECT_NE(object->GetComponent<engine::Toggle>(), nullptr);
+            }
+            if (named.kind == Kind::InputField) {
+                ASSERT_NE(object->GetComponent<engine::InputField>(), nullptr);
+                EXPECT_NE(object->GetComponent<engine::InputField>()->textComponent, nullptr);
+            }
+            // The screens the player switches between come and go on their triggers; the outfit
+            // panels and the dialogs are only switched on and off.
+            const bool triggerPanel = *named.under == '\0' && std::string_view(named.name) != "Background";
+            if (triggerPanel) {
+                const auto* animator = object->GetComponent<engine::Animator>();
+                ASSERT_NE(animator, nullptr);
+                EXPECT_TRUE(animator->HasParameter("Show"));
+                EXPECT_TRUE(animator->HasParameter("Hide"));
+            }
+        }
+        const auto* background = canvas->FindChildByPath("Background")->GetComponent<engine::Animator>();
+        ASSERT_NE(background, nullptr);
+        for (const char* trigger : {"Show", "Intro", "Hide"}) EXPECT_TRUE(background->HasParameter(trigger)) << trigger;
+        // The character screen's own diamond count is the one a lookup under it finds first.
+        engine::GameObject* characters = canvas->FindDescendant("Character Panel");
+        ASSERT_NE(characters->FindChildByPath("Current Diamonds Text"), nullptr);
+    }
     static constexpr int32_t kTileCount = 80;
     static std::shared_ptr<const rampion::JoinMatchMessage> FourRunners(const std::string& level) {
         return Assignment({.id = "contract", .level = level, .seed1 = 7, .seed2 = 11, .tileCount = kTileCount,
@@ -141,6 +293,7 @@ TEST_F(SceneContractTest, BootMenuAndEveryLevelLoadAndRunCleanly) {
     EXPECT_EQ(engine_->activeScene()->name(), content::kMenuScene);
     for (const char* survivor : {"Game Controller", "Scene Controller", "Storage", "Server Communication", "Server Simulator"})
         EXPECT_NE(engine::Find(survivor), nullptr) << survivor;
+    ExpectTheMenuCanvas();
     ExpectNoFailedLookups(capture, content::kMenuScene);
 
     // Every level, reached the way a race reaches it: a match request, then an assignment of four

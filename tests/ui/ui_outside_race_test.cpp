@@ -218,11 +218,12 @@ TEST_F(OutsideRaceTest, AFocusedFieldOnTheRaceCanvasTakesEveryKeyAndTheRunnerRun
 }
 
 // The message box of the race canvas, shown as the game shows a notice: its OK becomes the focus
-// target and takes the focus; every way a player can press it closes the box.
+// target and takes the focus; every way a player can press it closes the box. A server's error,
+// since confirming a lost connection leaves the race for the menu.
 TEST_F(OutsideRaceTest, TheMessageBoxsOkTakesTheFocusAndEveryDeviceClosesTheBox) {
     StartTheRace();
     engine::GameObject* box = canvas_->FindDescendant("Screen - Message Box");
-    engine::GameObject* text = canvas_->FindDescendant("No Connection - Text");
+    engine::GameObject* text = canvas_->FindDescendant("Server Error - Text");
     ASSERT_NE(box, nullptr);
     ASSERT_NE(text, nullptr);
     const engine::DrawingSurface surface = engine::RenderServer::Of(*engine_).surface();

@@ -7,9 +7,12 @@
 #include "content/Scenes.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
 #include "game/foundation/NotificationCenter.h"
 #include "game/match/GameController.h"
 #include "game/match/LevelSceneSettings.h"
+#include "game/ui/UIUtils.h"
 #include "shared/net/LobbyMessages.h"
 #include "shared/persistence/GameData.h"
 #include "game/persistence/StorageManager.h"
@@ -53,6 +56,7 @@ void MenuDriver::CopySettings(const MenuDriver& other) {
     menuSeconds = other.menuSeconds;
     finishedScreenSeconds = other.finishedScreenSeconds;
     raceTimeoutSeconds = other.raceTimeoutSeconds;
+    lostConnectionSeconds = other.lostConnectionSeconds;
     onRaceFinished = other.onRaceFinished;
 }
 
@@ -100,6 +104,19 @@ void MenuDriver::OnNetworkError(const rampion::NetworkErrorEvent& message) {
     ++racesLost_;
     engine::log::Warning("Menu driver: race " + std::to_string(racesRequested_) +
                          " lost its game server: " + message.ErrorMessage);
+    if (confirming_) return;
+    confirming_ = true;
+    StartRoutine(ConfirmMessageAfter(lostConnectionSeconds));
+}
+
+engine::Routine MenuDriver::ConfirmMessageAfter(float seconds) {
+    co_await engine::Wait(seconds);
+    confirming_ = false;
+    // The message box's OK, pressed as a player would; the box leads to the menu.
+    const engine::GameObject* box = rampion::UIUtils::messagePanel();
+    engine::GameObject* ok = rampion::UIUtils::messageOkButton();
+    if (box == nullptr || !box->activeInHierarchy() || ok == nullptr) co_return;
+    if (auto* button = ok->GetComponent<engine::Button>()) button->Press();
 }
 
 void MenuDriver::OnSceneLoaded(const rampion::SceneLoadedEvent& message) {

@@ -8,7 +8,8 @@
 // It reports every finished race and, after the last one it was asked to play and once the save
 // of that race is written, quits the engine. A race that never finishes ends the run as failed
 // rather than letting it hang. A race cut short by a lost connection to the game server counts
-// as played, without a result: once the game is back at the menu the driver goes on from there.
+// as played, without a result: the driver confirms the message box that says so a few seconds
+// later, as a player would, and once the game is back at the menu goes on from there.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -49,6 +50,8 @@ public:
     // Seconds a player takes at the menu and on the finished screen before pressing a button.
     float menuSeconds = 0.5f;
     float finishedScreenSeconds = 2.0f;
+    // Seconds a lost connection's message stays up before the driver confirms it.
+    float lostConnectionSeconds = 3.0f;
     // Game seconds after a start request within which a race must have finished.
     float raceTimeoutSeconds = 900.0f;
     // Told of every finished race.
@@ -80,6 +83,7 @@ private:
     engine::Routine ContinueAfter(float seconds);
     engine::Routine QuitWhenSaved();
     engine::Routine FailIfNotFinished(int race, float seconds);
+    engine::Routine ConfirmMessageAfter(float seconds);
 
     int racesFinished_ = 0;
     int stumblesThisRace_ = 0;  // the local runner's, for the log: how well the player plays
@@ -87,6 +91,8 @@ private:
     // Races whose connection to the game server was lost on the way.
     int racesLost_ = 0;
     bool inRace_ = false;
+    // The lost connection's message of this race is being confirmed.
+    bool confirming_ = false;
     bool failed_ = false;
     bool subscribed_ = false;
     bool quitting_ = false;

@@ -1,5 +1,7 @@
 #include "content/ui/PanelAnimation.h"
 
+#include <string>
+
 #include <glm/glm.hpp>
 
 #include "engine/anim/Animator.h"
@@ -8,6 +10,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/ui/AnimationEventReceiver.h"
+#include "game/ui/AnimationTriggerResetter.h"
 
 namespace content::ui {
 namespace {
@@ -56,7 +59,10 @@ std::shared_ptr<const engine::AnimatorController> TriggerPanelController() {
         engine::AnimatorControllerBuilder panel("Trigger Panel");
         panel.AddTrigger("Show").AddTrigger("Hide");
         panel.AddState("Visible").Clip(RestClip());
-        panel.AddState("Showing").Length(kShowSeconds).Clip(ShowClip());
+        // A second "Show" while the panel is still coming in (the screen controller opening it,
+        // then a button asking for it again) is spent here: left pending, it would play the whole
+        // fade a second time once the panel had settled.
+        panel.AddState("Showing").Length(kShowSeconds).Clip(ShowClip()).EventAtNormalized(1.0f, "ResetTrigger", std::string("Show"));
         panel.AddState("Hiding").Length(kHideSeconds).Clip(HideClip()).EventAtNormalized(1.0f, "DisableOnAnimationFinished");
         panel.AddTransition("Visible", "Showing").When("Show");
         panel.AddTransition("Hiding", "Showing").When("Show");
@@ -91,7 +97,8 @@ void MakeTriggerPanel(engine::GameObject& panel) {
     // The group takes the clips' "Alpha" track itself, whichever of the two comes first.
     panel.AddComponent<engine::CanvasGroup>();
     panel.AddComponent<rampion::AnimationEventReceiver>();
-    panel.AddComponent<engine::Animator>(TriggerPanelController());
+    auto* animator = panel.AddComponent<engine::Animator>(TriggerPanelController());
+    panel.AddComponent<rampion::AnimationTriggerResetter>()->animator = animator;
 }
 
 }  // namespace content::ui

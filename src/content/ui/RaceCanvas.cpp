@@ -53,6 +53,9 @@ engine::GameObject* BuildRaceCanvas(const rampion::JoinMatchMessage* match) {
     BuildHud(*canvasObject, ColorsOfTheSlots(match));
     BuildCountdown(*canvasObject);
     BuildTutorialHints(*canvasObject);
+    // Under the search for players, which opens over the finished screen on Continue.
+    BuildFinishedScreen(*canvasObject);
+    BuildFinishedScreenTutorial(*canvasObject);
     BuildMatchScreens(*canvasObject);
     BuildMessageBox(*canvasObject);
 

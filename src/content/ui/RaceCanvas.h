@@ -8,6 +8,11 @@
 //   │   and the touch controls where the device has a touch screen
 //   ├ "Screen - Countdown": "Text Countdown" and the row of player tiles "Background Bar"
 //   ├ "Screen - Tutorial Movement", "- Slide", "- Jump", "- Punch": the first race's hints
+//   ├ "Screen - Finished Screen": the standings ("Position 1".."4", each with its "Label"/"Text",
+//   │   "- Player" and "- Open" pairs), "Coins Text", "Time Text", the bar "Progress Bar Progress"
+//   │   with "Progress Bar Text", "Diamond 1".."4" "- Full"/"- Empty", "Current Diamonds Text",
+//   │   "Home Button", "Shop Button", "Button Continue"
+//   ├ "Screen - Finished Screen Tutorial": the practice races' one, with the same three buttons
 //   ├ "Screen - Message Box": one text and at most one picture at a time (tag "DontHide" on
 //   │   what always shows)
 //   ├ "Screen - Search Players" with "Button Close"

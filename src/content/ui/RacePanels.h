@@ -18,6 +18,8 @@ engine::GameObject* BuildCountdown(engine::GameObject& canvas);
 void BuildTutorialHints(engine::GameObject& canvas);
 engine::GameObject* BuildMessageBox(engine::GameObject& canvas);
 void BuildMatchScreens(engine::GameObject& canvas);
+engine::GameObject* BuildFinishedScreen(engine::GameObject& canvas);
+engine::GameObject* BuildFinishedScreenTutorial(engine::GameObject& canvas);
 
 // A screen: filling the canvas, with its trigger animator.
 engine::GameObject* Screen(const char* name, engine::GameObject& canvas);

@@ -56,7 +56,7 @@ engine::Button* PillButton(const std::string& name, engine::GameObject* parent, 
                                      kButtonHeight * 0.5f);
     engine::UiText* text =
         AddText(object, label, {.size = 24.0f, .bold = true, .color = main ? palette::kInk : palette::kWhite});
-    Localized(text, labelKey);
+    if (!labelKey.empty()) Localized(text, labelKey);
     auto* button = object->AddComponent<engine::Button>();
     button->targetGraphic = face;
     return button;

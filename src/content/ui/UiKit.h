@@ -56,7 +56,8 @@ void Localized(engine::UiText* label, const std::string& key);
 
 enum class ButtonStyle { Main, Secondary };
 
-// A pill-shaped button, its label on the same object (so showing the object shows the label).
+// A pill-shaped button, its label on the same object (so showing the object shows the label);
+// without `labelKey` the label is not the text table's (a language's own name, a brand).
 engine::Button* PillButton(const std::string& name, engine::GameObject* parent, glm::vec2 anchor, glm::vec2 pivot,
                            glm::vec2 position, float width, const std::string& labelKey, const std::string& label,
                            ButtonStyle style);

@@ -1,7 +1,9 @@
 #include "game/net/MessageHandlers.h"
 
 #include <memory>
+#include <string>
 
+#include "engine/core/Log.h"
 #include "game/foundation/Events.h"
 #include "game/foundation/NotificationCenter.h"
 #include "shared/net/LobbyMessages.h"
@@ -9,7 +11,22 @@
 namespace rampion {
 
 void JoinMatchMessageHandler::Handle(std::string_view message) {
-    auto assignment = std::make_shared<const JoinMatchMessage>(JoinMatchMessage::FromJson(message));
+    // The lobby connection closes after any assignment, and the 10 s fallback with it: one that
+    // cannot be read or raced must still lead to a race, the offline one, at once. Loaded, it
+    // would wait for ever for a runner or a link that never comes.
+    std::shared_ptr<const JoinMatchMessage> assignment;
+    try {
+        assignment = std::make_shared<const JoinMatchMessage>(JoinMatchMessage::FromJson(message));
+    } catch (const JsonFieldError& error) {
+        engine::log::Error(std::string("JoinMatchMessage not read, taken as no match: ") + error.what());
+        NotificationCenter::Publish(NoMatchFoundEvent());
+        return;
+    }
+    if (const std::string problem = UnraceableAssignment(*assignment); !problem.empty()) {
+        engine::log::Error("JoinMatchMessage cannot be raced, taken as no match: " + problem);
+        NotificationCenter::Publish(NoMatchFoundEvent());
+        return;
+    }
     NotificationCenter::Publish(JoinMatchEvent(std::move(assignment)));
 }
 

@@ -5,7 +5,9 @@
 // that both paths end in the very same JoinMatchEvent.
 //
 // A payload that does not decode throws JsonFieldError (naming the record and the field); the
-// caller logs it and carries on.
+// caller logs it and carries on. An assignment is the exception: one that does not decode, or
+// cannot be raced (UnraceableAssignment), the join handler logs and reports as no match found,
+// so that the race is played offline.
 #include <string_view>
 
 namespace rampion {

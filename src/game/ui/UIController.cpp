@@ -60,7 +60,10 @@ void UIController::Awake() {
     Subscriptions(true);
 }
 
-void UIController::Start() { StartMenu(); }
+void UIController::Start() {
+    if (menueCanvas) ShowStoredSettings();
+    StartMenu();
+}
 
 void UIController::Update() { UIUtils::UpdateFocus(); }
 
@@ -70,9 +73,11 @@ void UIController::SetUpGlobal() {
     messageOkButton = UIUtils::FindChildAndAddOnClickEvent(messagePanel, "Button OK",
                                                            [this] { OnMessageOkButtonClicked(); });
     UIUtils::SetMessagePanel(messagePanel, messageOkButton);
+    SetUpMessageBox();
     searchPlayerCloseButton = UIUtils::FindChildAndAddOnClickEvent(searchPlayerPanel, "Button Close",
                                                                    [this] { OnSearchPlayerCloseButtonClicked(); });
     levelLoadingProgressBar = SceneObjectUtils::FindChild<engine::UiImage>(levelLoadingPanel, "Progress Bar Progress");
+    if (menueCanvas) SetUpSettingsAndCredits();
 }
 
 template <auto Handler>

@@ -43,8 +43,6 @@ void UIController::SetUpRace() {
     countdownText = SceneObjectUtils::FindChild<engine::UiText>(countdownPanel, "Text Countdown");
     countdownGrid = SceneObjectUtils::FindChild(countdownPanel, "Background Bar");
 
-    // The finished screens and their buttons come with the finished screen.
-
     if (PlayerData().LevelFinishedCount <= 0) {
         tutorialMovement = SceneObjectUtils::FindChild(gameCanvas, "Screen - Tutorial Movement");
         tutorialSlide = SceneObjectUtils::FindChild(gameCanvas, "Screen - Tutorial Slide");
@@ -55,6 +53,7 @@ void UIController::SetUpRace() {
     messagePanel = SceneObjectUtils::FindChild(gameCanvas, "Screen - Message Box");
     searchPlayerPanel = SceneObjectUtils::FindChild(gameCanvas, "Screen - Search Players");
     levelLoadingPanel = SceneObjectUtils::FindChild(gameCanvas, "Screen - Loading Level");
+    SetUpFinishedScreen();
 }
 
 int UIController::RunnerSlot(int index, int myIndex) {

@@ -1,8 +1,10 @@
 #include "shared/net/LobbyMessages.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "shared/foundation/JsonFields.h"
+#include "shared/match/LevelType.h"
 
 namespace rampion {
 namespace {
@@ -133,6 +135,22 @@ void from_json(const Json& j, JoinMatchMessage& message) {
 
 std::string JoinMatchMessage::ToJson() const { return Encode(*this); }
 JoinMatchMessage JoinMatchMessage::FromJson(std::string_view text) { return Decode<JoinMatchMessage>(text); }
+
+std::string UnraceableAssignment(const JoinMatchMessage& assignment) {
+    const bool localRunnerListed = std::any_of(assignment.players.begin(), assignment.players.end(),
+                                               [&](const PlayerProperties& player) { return player.index == assignment.myIndex; });
+    if (!localRunnerListed) return "myIndex " + std::to_string(assignment.myIndex) + " is none of the players' indices";
+    const std::string& port = assignment.port;
+    const bool digits = !port.empty() && port.size() <= 5 &&
+                        std::all_of(port.begin(), port.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
+    if (!digits || std::stoi(port) < 1 || std::stoi(port) > 65535)
+        return "port '" + port + "' is not a port from 1 to 65535";
+    if (assignment.levelProperties) {
+        const std::string& level = assignment.levelProperties->type;
+        if (LevelType::serverToClientDictionary().Find(level) == nullptr) return "level '" + level + "' is not known";
+    }
+    return {};
+}
 
 // --- NoMatchFoundMessage ---
 

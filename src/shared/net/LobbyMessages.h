@@ -118,6 +118,11 @@ public:
     bool operator==(const JoinMatchMessage&) const = default;
 };
 
+// What makes an assignment impossible to race, or empty when it can be raced: `myIndex` not
+// among the players' indices, a port that is not decimal digits from 1 to 65535, a level the
+// game does not know. An assignment without a level is not judged here (it is kept, not raced).
+std::string UnraceableAssignment(const JoinMatchMessage& assignment);
+
 // Server -> client: nobody to race against. Carries nothing.
 class NoMatchFoundMessage final : public LobbyMessage {
 public:
