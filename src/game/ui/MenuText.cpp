@@ -3,44 +3,14 @@
 #include <vector>
 
 #include "game/ui/UILocalization.h"
+#include "game/ui/Utf8Text.h"
 
 namespace rampion {
 
 namespace {
 
-// The length of the well-formed UTF-8 sequence at the start of `text` and its code point, or 0
-// for a malformed one (overlong forms, surrogates and values above U+10FFFF count as malformed).
-int DecodeOne(std::string_view text, char32_t& codePoint) {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    int length = 0;
-    char32_t min = 0;
-    if (lead < 0x80) {
-        codePoint = lead;
-        return 1;
-    }
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2, codePoint = lead & 0x1F, min = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, codePoint = lead & 0x0F, min = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, codePoint = lead & 0x07, min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (text.size() < static_cast<size_t>(length)) return 0;
-    for (int i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return 0;
-        codePoint = (codePoint << 6) | (byte(i) & 0x3F);
-    }
-    if (codePoint < min || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return 0;
-    return length;
-}
-
-bool IsControl(char32_t c) {
-    // C0, DEL and C1, and the line and paragraph separators, which break a label's one line.
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
-}
+// Controls, and the line and paragraph separators, which break a label's one line.
+bool BreaksALabel(char32_t c) { return IsControlCode(c) || c == 0x2028 || c == 0x2029; }
 
 struct Character {
     std::string_view bytes;
@@ -59,14 +29,15 @@ void TrimSpaces(std::vector<Character>& characters) {
 std::string CleanNickname(std::string_view typed) {
     std::vector<Character> characters;
     while (!typed.empty()) {
-        char32_t codePoint = 0;
-        const int length = DecodeOne(typed, codePoint);
+        const Utf8CodePoint decoded = DecodeUtf8At(typed, 0);
+        const char32_t codePoint = decoded.code;
+        const size_t length = decoded.length;
         if (length == 0) {
             typed.remove_prefix(1);  // a stray byte: drop it and look at the next
             continue;
         }
-        if (!IsControl(codePoint)) characters.push_back({typed.substr(0, static_cast<size_t>(length)), codePoint});
-        typed.remove_prefix(static_cast<size_t>(length));
+        if (!BreaksALabel(codePoint)) characters.push_back({typed.substr(0, length), codePoint});
+        typed.remove_prefix(length);
     }
     TrimSpaces(characters);
     if (characters.size() > static_cast<size_t>(kNicknameMaxLength)) {
